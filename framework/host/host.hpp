@@ -1,0 +1,73 @@
+#pragma once
+
+// The window host: the platform's windows, webviews and event loop. Portable
+// code describes what to open; one implementation per platform (linux/: GTK 3
+// and WebKitGTK) opens it and feeds the webview's requests back.
+
+#include "base/result.hpp"
+#include "framework/ipc/bridge.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orv::host {
+
+struct WindowIcon {
+    std::span<const std::uint8_t> rgba; // rows from top to bottom
+    std::uint32_t width { 0 };
+    std::uint32_t height { 0 };
+};
+
+struct WindowSpec {
+    std::string label;
+    std::string title;
+    std::string start_url; // absolute
+    double width { 800 };
+    double height { 600 };
+    std::optional<double> min_width;
+    std::optional<double> min_height;
+    std::optional<double> max_width;
+    std::optional<double> max_height;
+    bool resizable { true };
+    bool maximizable { true };
+    bool visible { true };
+    std::optional<WindowIcon> icon;
+};
+
+// A response of the application's own origin.
+struct OwnOriginResponse {
+    int status { 200 };
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
+struct HostSetup {
+    std::string own_scheme; // served by `serve_own_origin`
+    std::function<OwnOriginResponse(std::string_view url)> serve_own_origin;
+    // Scripts run at the start of every top-level document, never in frames,
+    // in list order.
+    std::vector<std::string> init_scripts;
+    std::vector<WindowSpec> windows;
+    // Asked when the user closes a window: true when a page script takes the
+    // close over, so the window stays. Unset: the window closes.
+    std::function<bool(std::string_view window_label)> close_requested;
+    // Calls over the command bridge; must outlive the event loop.
+    const ipc::Bridge* bridge { nullptr };
+};
+
+// Opens the display. Fails with a description when it cannot be opened.
+Result<void> init_toolkit();
+
+// Creates the windows when the loop starts and runs it on the calling (main)
+// thread until the last window is gone; gives the loop's exit code. A window
+// that cannot be created is reported as Failed to setup app and ends the
+// process with 101 from inside the loop.
+int run_event_loop(HostSetup setup);
+
+} // namespace orv::host

@@ -1,0 +1,182 @@
+#include "framework/host/host.hpp"
+
+#include "framework/host/linux/own_scheme.hpp"
+#include "framework/host/linux/script_bridge.hpp"
+#include "framework/host/linux/web_profile.hpp"
+#include "framework/host/panic.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <vector>
+
+namespace orv::host {
+namespace {
+
+using linux_gtk::BridgeEndpoint;
+
+struct HostState;
+
+struct WindowState {
+    HostState* host { nullptr };
+    WindowSpec spec;
+    BridgeEndpoint endpoint;
+    GtkWidget* window { nullptr };
+};
+
+struct HostState {
+    HostSetup setup;
+    WebKitWebContext* context { nullptr };
+    std::vector<std::unique_ptr<WindowState>> windows;
+    int open_windows { 0 };
+};
+
+// The shell never loads local files: a file dropped onto the window would
+// otherwise replace the page.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+        return FALSE;
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri && g_ascii_strncasecmp(uri, "file:", 5) == 0) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
+{
+    auto* window = static_cast<WindowState*>(data);
+    try {
+        const auto& ask = window->host->setup.close_requested;
+        return ask && ask(window->spec.label) ? TRUE : FALSE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+void on_destroy(GtkWidget*, gpointer data)
+{
+    auto* window = static_cast<WindowState*>(data);
+    window->window = nullptr;
+    if (--window->host->open_windows == 0)
+        gtk_main_quit();
+}
+
+WebKitUserContentManager* new_content_manager(const HostState& host, const BridgeEndpoint& endpoint)
+{
+    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    for (const auto& source : host.setup.init_scripts) {
+        WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(manager, script);
+        webkit_user_script_unref(script);
+    }
+    if (endpoint.bridge)
+        linux_gtk::install_script_bridge(manager, endpoint);
+    return manager;
+}
+
+void apply_icon(GtkWindow* window, const WindowIcon& icon)
+{
+    if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < std::size_t { icon.width } * icon.height * 4)
+        return;
+    GBytes* pixels = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+        static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
+    gtk_window_set_icon(window, pixbuf);
+    g_object_unref(pixbuf);
+    g_bytes_unref(pixels);
+}
+
+void apply_size(GtkWindow* window, const WindowSpec& spec)
+{
+    gtk_window_set_default_size(window, static_cast<int>(spec.width), static_cast<int>(spec.height));
+    GdkGeometry hints {};
+    int mask = 0;
+    if (spec.min_width || spec.min_height) {
+        hints.min_width = static_cast<int>(spec.min_width.value_or(0));
+        hints.min_height = static_cast<int>(spec.min_height.value_or(0));
+        mask |= GDK_HINT_MIN_SIZE;
+    }
+    if (spec.max_width || spec.max_height) {
+        hints.max_width = static_cast<int>(spec.max_width.value_or(G_MAXINT16));
+        hints.max_height = static_cast<int>(spec.max_height.value_or(G_MAXINT16));
+        mask |= GDK_HINT_MAX_SIZE;
+    }
+    if (mask)
+        gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
+    gtk_window_set_resizable(window, spec.resizable ? TRUE : FALSE);
+}
+
+void create_window(HostState& host, const WindowSpec& spec)
+{
+    auto state = std::make_unique<WindowState>();
+    state->host = &host;
+    state->spec = spec;
+    state->endpoint = BridgeEndpoint { host.setup.bridge, spec.label, spec.label };
+
+    WebKitUserContentManager* manager = new_content_manager(host, state->endpoint);
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.context,
+        "user-content-manager", manager, nullptr));
+    g_object_unref(manager);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    state->window = window;
+    gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
+    apply_size(GTK_WINDOW(window), spec);
+    if (spec.icon)
+        apply_icon(GTK_WINDOW(window), *spec.icon);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), state.get());
+    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), state.get());
+
+    webkit_web_view_load_uri(view, spec.start_url.c_str());
+    gtk_widget_show(GTK_WIDGET(view));
+    if (spec.visible)
+        gtk_widget_show(window);
+    ++host.open_windows;
+    host.windows.push_back(std::move(state));
+}
+
+gboolean on_loop_ready(gpointer data)
+{
+    auto& host = *static_cast<HostState*>(data);
+    try {
+        for (const auto& spec : host.setup.windows)
+            create_window(host, spec);
+    } catch (const std::exception& error) {
+        rt::panic_and_exit(std::string("Failed to setup app: ") + error.what());
+    }
+    if (host.open_windows == 0)
+        gtk_main_quit();
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace
+
+Result<void> init_toolkit()
+{
+    if (!gtk_init_check(nullptr, nullptr))
+        return make_error("cannot open the display (is DISPLAY set?)");
+    return {};
+}
+
+int run_event_loop(HostSetup setup)
+{
+    // Lives until the process ends: WebKit may still call into it while the
+    // process exits.
+    auto* host = new HostState { std::move(setup), nullptr, {}, 0 };
+    host->context = linux_gtk::new_persistent_web_context();
+    linux_gtk::register_own_scheme(host->context, host->setup);
+    g_idle_add_full(G_PRIORITY_HIGH, on_loop_ready, host, nullptr);
+    gtk_main();
+    return 0;
+}
+
+} // namespace orv::host

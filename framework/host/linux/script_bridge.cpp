@@ -1,0 +1,152 @@
+#include "framework/host/linux/script_bridge.hpp"
+
+#include "framework/host/linux/bridge_relay.hpp"
+#include "framework/host/panic.hpp"
+
+#include <memory>
+#include <new>
+#include <optional>
+
+namespace orv::host::linux_gtk {
+namespace {
+
+// The relay's message: [key, origin, command, kind, body].
+enum MessageField : unsigned { KEY = 0, ORIGIN = 1, COMMAND = 2, KIND = 3, BODY = 4 };
+
+std::optional<std::string> string_field(JSCValue* message, unsigned index)
+{
+    JSCValue* value = jsc_value_object_get_property_at_index(message, index);
+    std::optional<std::string> text;
+    if (jsc_value_is_string(value)) {
+        GBytes* bytes = jsc_value_to_string_as_bytes(value);
+        gsize size = 0;
+        const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+        text.emplace(data ? data : "", size);
+        g_bytes_unref(bytes);
+    }
+    g_object_unref(value);
+    return text;
+}
+
+ipc::BodyKind body_kind(std::string_view kind)
+{
+    if (kind == "json")
+        return ipc::BodyKind::Json;
+    if (kind == "bytes")
+        return ipc::BodyKind::Bytes;
+    return ipc::BodyKind::Unknown;
+}
+
+JSCValue* js_string(JSCContext* context, std::string text)
+{
+    auto* owned = new std::string(std::move(text));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+        [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+    JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+    g_bytes_unref(bytes);
+    return value;
+}
+
+// The way back to the relay: a JSON text as a string for success, the error
+// text in a one-element array for failure.
+struct PendingReply {
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+
+    PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+        : reply(webkit_script_message_reply_ref(r))
+        , context(JSC_CONTEXT(g_object_ref(c)))
+    {
+    }
+    ~PendingReply()
+    {
+        g_object_unref(context);
+        webkit_script_message_reply_unref(reply);
+    }
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+
+    void send(ipc::AnswerKind kind, std::string text) const
+    {
+        JSCValue* value = js_string(context, std::move(text));
+        if (kind == ipc::AnswerKind::Error) {
+            GPtrArray* items = g_ptr_array_new();
+            g_ptr_array_add(items, value);
+            JSCValue* array = jsc_value_new_array_from_garray(context, items);
+            g_ptr_array_unref(items);
+            g_object_unref(value);
+            value = array;
+        }
+        webkit_script_message_reply_return_value(reply, value);
+        g_object_unref(value);
+    }
+};
+
+void drop(WebKitScriptMessageReply* reply)
+{
+    webkit_script_message_reply_return_error_message(reply, "");
+}
+
+void handle_message(const BridgeEndpoint& endpoint, JSCValue* message, WebKitScriptMessageReply* reply)
+{
+    if (!jsc_value_is_array(message)) {
+        drop(reply);
+        return;
+    }
+    auto key = string_field(message, KEY);
+    auto origin = string_field(message, ORIGIN);
+    auto command = string_field(message, COMMAND);
+    auto kind = string_field(message, KIND);
+    if (!key || !command || !kind) {
+        drop(reply);
+        return;
+    }
+
+    ipc::CallHead head;
+    head.invoke_key = std::move(*key);
+    head.origin = std::move(origin);
+    head.command = std::move(*command);
+    head.body_kind = body_kind(*kind);
+    head.window_label = endpoint.window_label;
+    head.webview_label = endpoint.webview_label;
+
+    auto read_body = [message] { return string_field(message, BODY).value_or(std::string {}); };
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+    ipc::Resolver resolver([pending](ipc::AnswerKind answer, std::string text) { pending->send(answer, std::move(text)); });
+
+    if (endpoint.bridge->handle(head, read_body, std::move(resolver)) == ipc::CallOutcome::Dropped)
+        drop(reply);
+}
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
+{
+    const auto& endpoint = *static_cast<const BridgeEndpoint*>(data);
+    // Nothing may unwind into WebKit. Running out of memory ends the process;
+    // any other failure leaves the call unanswered and the shell running.
+    try {
+        handle_message(endpoint, message, reply);
+    } catch (const std::bad_alloc&) {
+        rt::panic_and_exit("memory allocation failed");
+    } catch (const std::exception& error) {
+        g_warning("command bridge: %s", error.what());
+    } catch (...) {
+        g_warning("command bridge: unknown failure");
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void install_script_bridge(WebKitUserContentManager* manager, const BridgeEndpoint& endpoint)
+{
+    std::string signal = std::string("script-message-with-reply-received::") + BRIDGE_HANDLER;
+    g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_script_message), const_cast<BridgeEndpoint*>(&endpoint));
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, BRIDGE_HANDLER, BRIDGE_WORLD);
+
+    WebKitUserScript* relay = webkit_user_script_new_for_world(BRIDGE_RELAY_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, relay);
+    webkit_user_script_unref(relay);
+}
+
+} // namespace orv::host::linux_gtk

@@ -1,0 +1,46 @@
+#include "framework/ipc/plugin_router.hpp"
+
+#include <array>
+
+namespace orv::ipc {
+
+void PluginRouter::register_plugin(std::string name, std::map<std::string, PluginCommand, std::less<>> commands)
+{
+    auto& entry = m_plugins[std::move(name)];
+    for (auto& [command, run] : commands)
+        entry.insert_or_assign(command, std::move(run));
+}
+
+void PluginRouter::route(Invocation& invocation) const
+{
+    std::string_view name = invocation.command;
+    name.remove_prefix(std::min(name.size(), PLUGIN_PREFIX.size()));
+    auto bar = name.find('|');
+    std::string_view plugin = name.substr(0, bar);
+    std::string_view command = bar == std::string_view::npos ? std::string_view {} : name.substr(bar + 1);
+
+    auto found = m_plugins.find(plugin);
+    if (found == m_plugins.end()) {
+        invocation.resolver.reject("plugin " + std::string(plugin) + " not found");
+        return;
+    }
+    auto run = found->second.find(command);
+    if (run == found->second.end()) {
+        invocation.resolver.reject("Command " + std::string(command) + " not found");
+        return;
+    }
+    run->second(invocation);
+}
+
+PluginRouter core_plugins()
+{
+    // The order the framework registers them in; their commands come with the
+    // plugins themselves.
+    static constexpr std::array names { "path", "event", "window", "webview", "app", "resources", "image", "menu" };
+    PluginRouter router;
+    for (const char* name : names)
+        router.register_plugin(name);
+    return router;
+}
+
+} // namespace orv::ipc

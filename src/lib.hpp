@@ -1,0 +1,13 @@
+#pragma once
+
+namespace orv {
+
+// The program's main routine: runs the shell.
+void shell_main();
+
+// Start-up: the builder with the store's command handler, the manifest built
+// on a thread of its own, then the event loop. Never returns: the process
+// ends with the loop's exit code, or with 101 when start-up fails.
+[[noreturn]] void run();
+
+} // namespace orv
