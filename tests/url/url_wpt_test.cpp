@@ -33,7 +33,7 @@ const std::map<std::string, std::string>& idna_deviations()
         { "www.lookout\u2027net", nv8 + " (U+2027)" },
         { "\u2665.net", nv8 + " (U+2665)" },
         { "\u04c0.com", table + " (U+04C0)" },
-        { "\u36fc.com", table + " (U+36FC)" },
+        { "\U0002F868.com", table + " (U+2F868, which maps to U+36FC)" },
         { "\u2183.com", table + " (U+2183)" },
     };
     return cases;
