@@ -19,7 +19,7 @@ bool starts_with_ci(std::string_view text, std::size_t at, std::string_view pref
 bool ends_tag_name(std::string_view text, std::size_t at)
 {
     if (at >= text.size())
-        return false;
+        return true; // a tag cut off by the end of the page is still that tag
     char c = text[at];
     return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
