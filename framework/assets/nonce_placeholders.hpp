@@ -7,7 +7,7 @@
 
 namespace orv::assets {
 
-inline constexpr std::string_view SCRIPT_NONCE_PLACEHOLDER = "__ORV_SCRIPT_NONCE__";
-inline constexpr std::string_view STYLE_NONCE_PLACEHOLDER = "__ORV_STYLE_NONCE__";
+inline constexpr std::string_view SCRIPT_NONCE_PLACEHOLDER = "__ORV_JS_NONCE__";
+inline constexpr std::string_view STYLE_NONCE_PLACEHOLDER = "__ORV_CSS_NONCE__";
 
 } // namespace orv::assets

@@ -16,6 +16,7 @@ namespace orv::url {
 
 namespace detail {
 class UrlParser;
+class Machine;
 }
 
 enum class HostKind : std::uint8_t {
@@ -54,6 +55,7 @@ public:
 
 private:
     friend class detail::UrlParser;
+    friend class detail::Machine;
 
     std::string m_scheme;
     std::string m_username;
