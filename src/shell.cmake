@@ -8,6 +8,12 @@ if(NOT (TARGET orv_context AND TARGET orv_store AND TARGET orv_ipc_gate))
   return()
 endif()
 
+# The URL pattern and glob parsers are still to come from the URL area.
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/framework/url/url_pattern.cpp)
+  message(STATUS "orvinel-desktop is not built: the URL pattern parser is missing")
+  return()
+endif()
+
 # The framework's application builder; it reads the manifest's types, which
 # only exist from here on.
 add_library(orv_app STATIC ${CMAKE_SOURCE_DIR}/framework/host/app.cpp)
