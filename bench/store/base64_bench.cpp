@@ -27,6 +27,7 @@ BENCHMARK(BM_Memcpy)->Arg(SMALL)->Arg(LARGE);
 void BM_Base64Encode(benchmark::State& state)
 {
     Bytes plain = random_bytes(static_cast<std::size_t>(state.range(0)));
+    warm_up([&] { return store::encode_base64(plain); });
     for (auto _ : state) {
         std::string text = store::encode_base64(plain);
         benchmark::DoNotOptimize(text.data());
@@ -40,6 +41,7 @@ void BM_Base64Decode(benchmark::State& state)
 {
     auto size = static_cast<std::size_t>(state.range(0));
     std::string text = store::encode_base64(random_bytes(size / 4 * 3));
+    warm_up([&] { return store::decode_base64(text); });
     for (auto _ : state) {
         auto bytes = store::decode_base64(text);
         benchmark::DoNotOptimize(bytes->data());
@@ -59,6 +61,7 @@ void BM_Base64DecodeWithWhitespace(benchmark::State& state)
         text.append(clean, at, 76);
         text += '\n';
     }
+    warm_up([&] { return store::decode_base64(text); });
     for (auto _ : state) {
         auto bytes = store::decode_base64(text);
         benchmark::DoNotOptimize(bytes->data());

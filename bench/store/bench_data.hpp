@@ -2,6 +2,8 @@
 
 #include "base/result.hpp"
 
+#include <benchmark/benchmark.h>
+
 #include <cstring>
 #include <random>
 
@@ -20,6 +22,16 @@ inline Bytes random_bytes(std::size_t size)
         std::memcpy(bytes.data() + i, &word, std::min<std::size_t>(8, size - i));
     }
     return bytes;
+}
+
+// One untimed call first, so that the heap already holds mapped memory of
+// the size the call returns; otherwise a run of one or two iterations (the
+// 64 MiB cases) is dominated by first-touch page faults.
+template <class Call>
+void warm_up(Call call)
+{
+    auto result = call();
+    benchmark::DoNotOptimize(&result);
 }
 
 } // namespace orv::bench

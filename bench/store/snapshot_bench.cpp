@@ -10,6 +10,7 @@ namespace {
 void BM_ProtectSnapshot(benchmark::State& state)
 {
     Bytes plain = random_bytes(static_cast<std::size_t>(state.range(0)));
+    warm_up([&] { return store::protect_snapshot(plain); });
     for (auto _ : state) {
         auto file = store::protect_snapshot(plain);
         if (!file) {
@@ -29,6 +30,7 @@ void BM_UnprotectSnapshot(benchmark::State& state)
         state.SkipWithError("protect_snapshot failed");
         return;
     }
+    warm_up([&] { return store::unprotect_snapshot(*file); });
     for (auto _ : state) {
         auto plain = store::unprotect_snapshot(*file);
         if (!plain) {
