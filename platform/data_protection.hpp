@@ -13,7 +13,8 @@ namespace orv::platform {
 // folder of the user's data home, and authenticated encryption.
 //
 // Both give nothing on any failure; the caller turns that into its own fixed
-// text. Inputs of 4 GiB or more are refused, never processed in part.
+// text. Blobs stay below 4 GiB (the Windows calls count bytes in 32 bits):
+// an input that would need a larger one is refused, never processed in part.
 
 // `prefix` followed by the protected blob of `plain`, in one buffer.
 [[nodiscard]] std::optional<Bytes> protect_for_current_user(

@@ -52,6 +52,7 @@ public:
         url.m_opaque_path = true;
         url.m_path.assign(1, std::move(path));
     }
+    static void clear_path(Url& url) { url.m_path.clear(); }
     static void set_query(Url& url, std::string query) { url.m_query = std::move(query); }
     static void set_fragment(Url& url, std::string fragment) { url.m_fragment = std::move(fragment); }
     static std::string serialise_path(const Url& url);

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <unistd.h>
 
 namespace orv::platform::linux_detail {
@@ -44,10 +43,5 @@ inline ssize_t read_full(int fd, std::uint8_t* data, std::size_t size)
     }
     return static_cast<ssize_t>(done);
 }
-
-// A name for a temporary file that no other process picks: `stem`, a dot and
-// 16 random hexadecimal digits, then ".tmp". Empty when no randomness is
-// available.
-std::string random_temp_name(const std::string& stem);
 
 } // namespace orv::platform::linux_detail

@@ -3,6 +3,7 @@
 #include "platform/file_system.hpp"
 #include "platform/known_folders.hpp"
 #include "platform/linux/fd_io_linux.hpp"
+#include "platform/linux/temp_name_linux.hpp"
 #include "platform/linux/unique_fd.hpp"
 
 #include <fcntl.h>

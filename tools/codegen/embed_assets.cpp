@@ -78,6 +78,16 @@ std::string csp_hash(const std::string& text)
     return "'sha256-" + std::string(b64) + "'";
 }
 
+// The rewrite errors read "element <x> at byte N: problem"; the element's
+// place is the field.
+Failure page_failure(const std::string& display, const std::string& error)
+{
+    std::size_t colon = error.find(": ");
+    if (colon == std::string::npos)
+        return { display + ": " + error };
+    return { display + ": field '" + error.substr(0, colon) + "': " + error.substr(colon + 2) };
+}
+
 bool is_html(const std::string& key)
 {
     return key.ends_with(".html") || key.ends_with(".htm");
@@ -89,7 +99,7 @@ Asset embed(const fs::path& file, const std::string& key, const std::string& dis
     if (is_html(key)) {
         auto rewritten = orv::codegen::add_style_nonces(asset.bytes, orv::assets::STYLE_NONCE_PLACEHOLDER);
         if (!rewritten)
-            throw Failure { display + ": field '" + rewritten.error().substr(0, rewritten.error().find(':')) + "':" + rewritten.error().substr(rewritten.error().find(':') + 1) };
+            throw page_failure(display, rewritten.error());
         asset.bytes = std::move(*rewritten);
     }
     asset.compressed = compress(asset.bytes, is_html(key));
@@ -97,7 +107,7 @@ Asset embed(const fs::path& file, const std::string& key, const std::string& dis
     if (is_html(key)) {
         auto scripts = orv::codegen::inline_scripts(embedded);
         if (!scripts)
-            throw Failure { display + ": field '" + scripts.error().substr(0, scripts.error().find(':')) + "':" + scripts.error().substr(scripts.error().find(':') + 1) };
+            throw page_failure(display, scripts.error());
         for (const auto& script : *scripts)
             asset.script_hashes.push_back(csp_hash(script));
     }
