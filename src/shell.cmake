@@ -8,9 +8,9 @@ if(NOT (TARGET orv_context AND TARGET orv_store AND TARGET orv_ipc_gate))
   return()
 endif()
 
-# The URL pattern and glob parsers are still to come from the URL area.
-if(NOT EXISTS ${CMAKE_SOURCE_DIR}/framework/url/url_pattern.cpp)
-  message(STATUS "orvinel-desktop is not built: the URL pattern parser is missing")
+# Until the URL area's glob parser lands the shell cannot link.
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/framework/url/glob.cpp)
+  message(STATUS "orvinel-desktop is not built: the glob parser is missing")
   return()
 endif()
 

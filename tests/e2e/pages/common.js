@@ -1,0 +1,36 @@
+// Helpers of the test pages.
+const shellAtStart = typeof window.__SHELL__;
+
+async function outcome(promise) {
+  try {
+    return { ok: await promise };
+  } catch (error) {
+    return { error: typeof error === 'string' ? error : 'not a string: ' + String(error) };
+  }
+}
+
+function call(cmd, args) {
+  return outcome(window.__SHELL__.core.invoke(cmd, args));
+}
+
+// Resolves with 'no answer' when the call is not answered within `ms`.
+function callOrSilence(promise, ms) {
+  return Promise.race([outcome(promise), new Promise((r) => setTimeout(() => r('no answer'), ms))]);
+}
+
+function report(name, value) {
+  return fetch('/report/' + name, { method: 'POST', body: JSON.stringify(value) });
+}
+
+function log(text) {
+  const el = document.getElementById('log');
+  if (el) el.textContent += text + '\n';
+}
+
+function randomBase64(bytes) {
+  const data = new Uint8Array(bytes);
+  for (let at = 0; at < bytes; at += 65536) crypto.getRandomValues(data.subarray(at, at + 65536));
+  let text = '';
+  for (let at = 0; at < bytes; at += 0x8000) text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+  return btoa(text);
+}

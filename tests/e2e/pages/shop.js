@@ -1,0 +1,109 @@
+// The shop test: every command through the real bridge, the errors the page
+// can meet, and the calls a hostile script could make.
+(async () => {
+  const r = { shellAtStart, origin: location.origin };
+  const frameReports = [];
+  window.addEventListener('message', (event) => frameReports.push(event.data));
+
+  r.dataDir = await call('local_data_dir');
+  r.orgsBefore = await call('list_shop_orgs');
+
+  // A round trip of a few MiB.
+  const snapshot = randomBase64(3 * 1024 * 1024);
+  r.save = await call('save_shop_db', { orgId: 'acme', dataBase64: snapshot });
+  const loaded = await call('load_shop_db', { orgId: 'acme' });
+  r.loadMatches = loaded.ok === snapshot;
+  r.loadedLength = loaded.ok ? loaded.ok.length : loaded;
+  r.orgsAfter = await call('list_shop_orgs');
+  r.persist = await call('persist_shop_db', { orgId: 'acme' });
+  r.loadMissing = await call('load_shop_db', { orgId: 'nobody' });
+  localStorage.setItem('shop-test', 'kept');
+
+  // Argument errors.
+  r.argErrors = {
+    number: await call('load_shop_db', { orgId: 5 }),
+    empty: await call('persist_shop_db', {}),
+    array: await call('persist_shop_db', [1]),
+    nullArgs: await call('persist_shop_db', null),
+    lowerCase: await call('load_shop_db', { orgid: 'acme' }),
+    noData: await call('save_shop_db', { orgId: 'half' }),
+    bytesPayload: await call('load_shop_db', new Uint8Array([1, 2, 3])),
+    bytesForList: await call('list_shop_orgs', new Uint8Array([1, 2, 3])),
+    badBase64: await call('save_shop_db', { orgId: 'bad64', dataBase64: '@@@@' }),
+  };
+
+  // Identifiers that name no single folder.
+  r.refusedIds = {};
+  for (const id of ['', '.', '..', 'a/b', 'a\\b', 'a:b', 'a\u0000b', '../escape'])
+    r.refusedIds[JSON.stringify(id)] = await call('persist_shop_db', { orgId: id });
+
+  // Names the access tables do not hold, and granted plugin commands.
+  r.acl = {};
+  for (const name of ['Load_shop_db', 'load_shop_db ', ' load_shop_db', 'nope', 'plugin:window|close',
+    'plugin:app|app_hide', 'load_shop_db\u0000'])
+    r.acl[name] = await call(name, { orgId: 'acme' });
+  r.tray = await call('plugin:tray|new', {});
+  r.activityName = await call('plugin:window|activity_name', {});
+
+  // A burst of a thousand calls.
+  const burst = await Promise.all(Array.from({ length: 1000 }, () => call('local_data_dir')));
+  r.burstAllEqual = burst.every((b) => b.ok === r.dataDir.ok);
+
+  // A 64 MiB argument.
+  r.hugeId = await call('load_shop_db', { orgId: 'x'.repeat(64 * 1024 * 1024) });
+
+  // A hostile script that sniffs the invoke key off the page's own events
+  // and sends what the client library never would.
+  let sniffed = null;
+  document.addEventListener('__shell_call__', (e) => {
+    if (sniffed === null) sniffed = e.detail.split('\n')[1];
+  }, true);
+  await call('local_data_dir');
+  const raw = (kind, cmd, body, key = sniffed) => {
+    const id = 900000 + Math.floor(Math.random() * 99999);
+    const answer = new Promise((resolve) => {
+      document.addEventListener('__shell_answer__', (e) => {
+        if (e.detail.startsWith(id + '\n')) resolve(e.detail.slice(String(id).length + 1));
+      });
+    });
+    document.dispatchEvent(new CustomEvent('__shell_call__',
+      { detail: id + '\n' + key + '\n' + kind + '\n' + cmd.length + '\n' + cmd + body }));
+    return Promise.race([answer, new Promise((res) => setTimeout(() => res('no answer'), 1500))]);
+  };
+  r.keySniffed = typeof sniffed === 'string' && sniffed.length > 0;
+  r.hostile = {
+    malformedJson: await raw('json', 'save_shop_db', '{"orgId":"malformed","dataBase64":'),
+    notJsonAtAll: await raw('json', 'persist_shop_db', 'orgId=evil'),
+    unknownKind: await raw('blob', 'persist_shop_db', '{"orgId":"unknownkind"}'),
+    wideBytes: await raw('bytes', 'list_shop_orgs', '\u20ac'),
+    wrongKey: await raw('json', 'persist_shop_db', '{"orgId":"wrongkey"}', 'not-the-key'),
+    noKey: await raw('json', 'persist_shop_db', '{"orgId":"nokey"}', ''),
+    objectDetail: await new Promise((resolve) => {
+      document.dispatchEvent(new CustomEvent('__shell_call__', { detail: { cmd: 'persist_shop_db' } }));
+      setTimeout(() => resolve('no answer'), 300);
+    }),
+  };
+  // Nothing in the page's reach goes to the shell by a URL.
+  const blocked = async (promise) => { try { await promise; return 'answered'; } catch (e) { return 'failed'; } };
+  r.urls = {
+    blobBody: await blocked(fetch('ipc://localhost/persist_shop_db', { method: 'POST', body: new Blob(['{"orgId":"blob"}']) })),
+    noCors: await blocked(fetch('ipc://localhost/persist_shop_db', { method: 'POST', mode: 'no-cors', body: '{"orgId":"nocors"}' })),
+    image: await new Promise((resolve) => {
+      const img = new Image();
+      img.onload = () => resolve('loaded');
+      img.onerror = () => resolve('failed');
+      img.src = 'ipc://localhost/persist_shop_db?orgId=image';
+    }),
+  };
+  r.stillWorks = await call('list_shop_orgs');
+
+  // Frames get no global scripting object and no way to the bridge.
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  r.frames = frameReports;
+  await report('shop', r);
+  log('reported');
+
+  // The driver takes its screenshot, then sends the view on.
+  await fetch('/proceed/shop');
+  location.replace('http://127.0.0.2:3001/foreign.html');
+})();

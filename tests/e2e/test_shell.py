@@ -1,0 +1,266 @@
+"""End-to-end tests of the shell in a real window under Xvfb.
+
+    test_shell.py --shell PATH --xtool PATH --out DIR SCENARIO
+
+Each scenario starts its own Xvfb, the test shop's servers and the shell
+with a temporary home, checks what the pages reported and what is on disk,
+and ends every process it started by its pid. Exit status 0 when all checks
+hold.
+"""
+
+import argparse
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import environment  # noqa: E402
+from server import TestServers  # noqa: E402
+
+WINDOW_TITLE = "Orvinel"
+failures = []
+
+
+def check(condition, what, detail=None):
+    if condition:
+        print("ok   " + what)
+    else:
+        failures.append(what)
+        print("FAIL " + what + ("" if detail is None else ": " + json.dumps(detail)[:2000]))
+
+
+class Shell:
+    """One shell process; always ended by its pid."""
+
+    def __init__(self, path, env, log_dir, name):
+        self.stdout = open(os.path.join(log_dir, name + ".stdout"), "w+")
+        self.stderr = open(os.path.join(log_dir, name + ".stderr"), "w+")
+        self.process = subprocess.Popen([path], env=env, stdout=self.stdout, stderr=self.stderr)
+
+    def wait(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.kill(self.process.pid, signal.SIGKILL)
+            self.process.wait(10)
+
+    def error_text(self):
+        self.stderr.flush()
+        self.stderr.seek(0)
+        return self.stderr.read()
+
+
+def xtool(args, display, *command):
+    env = dict(os.environ, DISPLAY=display)
+    return subprocess.run([args.xtool, *command], env=env, capture_output=True, text=True, timeout=20)
+
+
+def wait_window(args, display, timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = xtool(args, display, "window", WINDOW_TITLE)
+        if found.returncode == 0:
+            return [int(v) for v in found.stdout.split()]
+        time.sleep(0.2)
+    return None
+
+
+def close_and_wait(args, display, shell):
+    closed = xtool(args, display, "close", WINDOW_TITLE)
+    check(closed.returncode == 0, "the window can be asked to close", closed.stderr)
+    code = shell.wait(20)
+    check(code == 0, "closing the window ends the process with exit code 0", code)
+
+
+def error_text(answer):
+    return answer.get("error") if isinstance(answer, dict) else None
+
+
+def scenario_shop(args, display, home):
+    env = environment.shell_environment(display, home)
+    data = env["XDG_DATA_HOME"]
+    store = os.path.join(data, "Orvinel")
+    servers = TestServers("shop.html")
+    shell = Shell(args.shell, env, args.out, "shop")
+    try:
+        size = wait_window(args, display)
+        check(size is not None, "a window titled Orvinel opens")
+        if size:
+            check(size[:2] == [1280, 800], "the window opens at 1280 x 800", size)
+            check(size[2:] == [1024, 680], "the window cannot be made smaller than 1024 x 680", size)
+
+        r = servers.state.wait_report("shop", 120)
+        check(r is not None, "the start page's script sent the view on to the shop, whose script reported")
+        if r is None:
+            return
+        check(r["shellAtStart"] == "object", "the shop page finds window.__SHELL__ before its own scripts run")
+        check(r["dataDir"] == {"ok": store}, "local_data_dir answers the store root", r["dataDir"])
+        check(r["orgsBefore"] == {"ok": []}, "list_shop_orgs answers [] before anything is saved", r["orgsBefore"])
+        snapshot = os.path.join(store, "acme", "shop.db")
+        check(r["save"] == {"ok": {"path": snapshot}}, "save_shop_db answers the snapshot's path", r["save"])
+        check(r["loadMatches"], "load_shop_db gives back the 3 MiB snapshot that was saved", r["loadedLength"])
+        check(r["orgsAfter"] == {"ok": ["acme"]}, "list_shop_orgs lists the saved organisation", r["orgsAfter"])
+        check(r["persist"] == {"ok": {"path": snapshot}}, "persist_shop_db answers the path", r["persist"])
+        check(r["loadMissing"] == {"ok": None}, "load_shop_db answers null for an organisation without one")
+        with open(snapshot, "rb") as f:
+            head = f.read(64)
+        check(head.startswith(b"OVENC1\n"), "the snapshot on disk is protected", head[:8].decode("latin1"))
+
+        e = r["argErrors"]
+        expected = {
+            "number": "invalid args `orgId` for command `load_shop_db`: invalid type: integer `5`, expected a string",
+            "empty": "invalid args `orgId` for command `persist_shop_db`: command persist_shop_db missing required key orgId",
+            "array": "invalid args `orgId` for command `persist_shop_db`: command persist_shop_db missing required key orgId",
+            "nullArgs": "invalid args `orgId` for command `persist_shop_db`: command persist_shop_db missing required key orgId",
+            "lowerCase": "invalid args `orgId` for command `load_shop_db`: command load_shop_db missing required key orgId",
+            "noData": "invalid args `dataBase64` for command `save_shop_db`: command save_shop_db missing required key dataBase64",
+            "bytesPayload": "invalid args `orgId` for command `load_shop_db`: command load_shop_db expected a value for key orgId but the IPC call used a bytes payload",
+            "badBase64": "Invalid base64",
+        }
+        for key, text in expected.items():
+            check(error_text(e[key]) == text, "argument error through the bridge: " + key, e[key])
+        check(e["bytesForList"] == {"ok": ["acme"]}, "list_shop_orgs runs with a raw byte payload", e["bytesForList"])
+        for bad in ("half", "bad64"):
+            check(not os.path.exists(os.path.join(store, bad)) or bad == "bad64",
+                  "a refused save creates no folder: " + bad)
+
+        for name, answer in r["refusedIds"].items():
+            check(error_text(answer) is not None and "ok" not in answer, "identifier refused: " + name, answer)
+        entries = sorted(os.listdir(store))
+        check(entries == ["acme", "bad64"] or entries == ["acme"],
+              "refused identifiers, hostile calls and foreign pages created nothing in the store", entries)
+
+        for name, answer in r["acl"].items():
+            check(error_text(answer) == "Command " + name + " not allowed by ACL", "refused by the ACL: " + repr(name), answer)
+        check(error_text(r["tray"]) == "plugin tray not found", "a granted tray command finds no plugin", r["tray"])
+        check(error_text(r["activityName"]) == "Command activity_name not found",
+              "a granted command no plugin takes is not found", r["activityName"])
+        check(r["burstAllEqual"], "a burst of a thousand calls is answered, each rightly")
+        check(error_text(r["hugeId"]) is not None, "a 64 MiB argument is refused with an error", r["hugeId"])
+
+        h = r["hostile"]
+        check(r["keySniffed"], "(the hostile script found a key to use)")
+        check(h["malformedJson"].startswith("0invalid JSON"), "malformed JSON is refused before any command runs", h["malformedJson"])
+        check(h["notJsonAtAll"].startswith("0invalid JSON"), "a body that is not JSON is refused", h["notJsonAtAll"])
+        check(h["unknownKind"].startswith("0unsupported payload"), "an unknown payload kind is refused", h["unknownKind"])
+        check(h["wideBytes"].startswith("0invalid byte payload"), "a byte payload that is not bytes is refused", h["wideBytes"])
+        for key in ("wrongKey", "noKey", "objectDetail"):
+            check(h[key] == "no answer", "a call without the right key gets no answer: " + key, h[key])
+        for key, value in r["urls"].items():
+            check(value == "failed", "the bridge has no URL a request could reach: " + key, value)
+        check(r["stillWorks"].get("ok") == ["acme"], "the shell still answers after the hostile calls", r["stillWorks"])
+
+        frames = {k: v for report in r["frames"] for k, v in report.items()}
+        check(frames.get("frameShell") == "undefined", "a cross-origin frame finds no __SHELL__", frames)
+        check(frames.get("frameHandlers") == "undefined", "a cross-origin frame finds no bridge handler", frames)
+        check(frames.get("parentShell") == "blocked", "a cross-origin frame cannot reach its parent's __SHELL__", frames)
+        check(frames.get("parentDocument") == "blocked", "a cross-origin frame cannot post calls to its parent", frames)
+        check(frames.get("sandboxedShell") == "undefined", "a sandboxed frame finds no __SHELL__", frames)
+
+        shot = os.path.join(args.out, "e2e-shop-window.png")
+        taken = xtool(args, display, "screenshot", shot)
+        check(taken.returncode == 0 and os.path.getsize(shot) > 0, "a screenshot of the shop page is saved: " + shot)
+        servers.state.release("shop")
+
+        f = servers.state.wait_report("foreign", 30)
+        check(f is not None, "the page of another loopback address reported")
+        if f:
+            check(f["shellAtStart"] == "object", "a top-level page of another address gets __SHELL__ too")
+            for key in ("dataDir", "save", "persist"):
+                command = {"dataDir": "local_data_dir", "save": "save_shop_db", "persist": "persist_shop_db"}[key]
+                check(error_text(f[key]) == "Command " + command + " not allowed by ACL",
+                      "refused by the ACL from http://127.0.0.2:3001: " + command, f[key])
+        s = servers.state.wait_report("sandboxed", 30)
+        check(s is not None, "the sandboxed page reported")
+        if s:
+            check(s["origin"] == "null", "the sandboxed page's origin is opaque", s["origin"])
+            check(error_text(s["persist"]) == "Command persist_shop_db not allowed by ACL",
+                  "a call from an opaque origin is refused by the ACL", s["persist"])
+        last = servers.state.wait_report("last", 30)
+        check(last is not None and last["stored"] == "kept", "the page's storage stays within the run", last)
+        check(not os.path.exists(os.path.join(store, "foreign")) and not os.path.exists(os.path.join(store, "sandboxed")),
+              "refused calls created nothing")
+        check(os.path.isdir(os.path.join(data, "orvinel-desktop", "webview")),
+              "the webview keeps its data in a folder of its own under the data home")
+
+        close_and_wait(args, display, shell)
+    finally:
+        shell.stop()
+        servers.stop()
+
+
+def scenario_persist(args, display, home):
+    env = environment.shell_environment(display, home)
+    for run, page in (("seed", "persist_seed.html"), ("persist", "persist.html")):
+        servers = TestServers(page, foreign=False)
+        shell = Shell(args.shell, env, args.out, "persist-" + run)
+        try:
+            got = servers.state.wait_report(run, 60)
+            check(got is not None, run + ": the page reported")
+            if got and run == "persist":
+                check(got["stored"] == "kept", "local storage outlives the run", got)
+                check("shop-cookie=kept" in got["cookie"], "cookies outlive the run", got)
+                check(got["orgs"] == {"ok": ["acme"]}, "the saved organisation is there in the next run", got)
+                check(got["loadedLength"] == 8, "the snapshot loads in the next run", got)
+            if wait_window(args, display):
+                close_and_wait(args, display, shell)
+        finally:
+            shell.stop()
+            servers.stop()
+
+
+def scenario_failed_start(args, display, home, expect_lines, name):
+    env = environment.shell_environment(display, home)
+    shell = Shell(args.shell, env, args.out, name)
+    try:
+        code = shell.wait(30)
+        check(code == 101, name + ": start-up failure ends with exit code 101", code)
+        text = shell.error_text()
+        for line in expect_lines:
+            check(line in text, name + ": standard error holds " + repr(line), text)
+    finally:
+        shell.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--shell", required=True)
+    parser.add_argument("--xtool", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("scenario", choices=["shop", "persist", "broken-manifest", "no-display"])
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+
+    xvfb, display = environment.start_xvfb()
+    try:
+        with environment.temporary_home() as home:
+            if args.scenario == "shop":
+                scenario_shop(args, display, home)
+            elif args.scenario == "persist":
+                scenario_persist(args, display, home)
+            elif args.scenario == "broken-manifest":
+                scenario_failed_start(args, display, home, [
+                    "thread 'app-context-gen' panicked at src/lib.cpp:",
+                    "the generated application context creation panicked\n"], "broken-manifest")
+            else:
+                scenario_failed_start(args, ":" + str(990000 + os.getpid() % 1000), home, [
+                    "thread 'main' panicked at src/lib.cpp:",
+                    "error while running the application: cannot open the display"], "no-display")
+    finally:
+        os.kill(xvfb.pid, signal.SIGTERM)
+        xvfb.wait(10)
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,117 @@
+// Test helper for the window tests, run against the test's own X server:
+//   xtool window TITLE       prints "WIDTH HEIGHT MIN_WIDTH MIN_HEIGHT" of the
+//                            top-level window with that title, or fails
+//   xtool close TITLE        asks that window to close, as a window manager
+//                            does when the user clicks its close button
+//   xtool screenshot FILE    saves the whole screen as PNG
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string window_title(Display* display, Window window)
+{
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, net_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success
+        && data) {
+        title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+Window find_window(Display* display, const char* title)
+{
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable
+            && window_title(display, children[i]) == title)
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+int print_window(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    XSizeHints hints {};
+    long supplied = 0;
+    XGetWMNormalHints(display, window, &hints, &supplied);
+    int min_width = (hints.flags & PMinSize) ? hints.min_width : 0;
+    int min_height = (hints.flags & PMinSize) ? hints.min_height : 0;
+    std::printf("%d %d %d %d\n", attributes.width, attributes.height, min_width, min_height);
+    return 0;
+}
+
+int close_window(Display* display, Window window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    return 0;
+}
+
+int screenshot(const char* file)
+{
+    GdkWindow* root = gdk_get_default_root_window();
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    if (!pixbuf)
+        return 1;
+    GError* error = nullptr;
+    bool saved = gdk_pixbuf_save(pixbuf, file, "png", &error, nullptr);
+    if (error) {
+        std::fprintf(stderr, "%s\n", error->message);
+        g_error_free(error);
+    }
+    g_object_unref(pixbuf);
+    return saved ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || !gdk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "usage: xtool window|close|screenshot ARG (with DISPLAY set)\n");
+        return 2;
+    }
+    if (std::strcmp(argv[1], "screenshot") == 0)
+        return screenshot(argv[2]);
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    Window window = find_window(display, argv[2]);
+    if (!window) {
+        std::fprintf(stderr, "no window titled %s\n", argv[2]);
+        return 1;
+    }
+    if (std::strcmp(argv[1], "window") == 0)
+        return print_window(display, window);
+    if (std::strcmp(argv[1], "close") == 0)
+        return close_window(display, window);
+    return 2;
+}
