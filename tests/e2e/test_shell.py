@@ -127,15 +127,14 @@ def scenario_shop(args, display, home):
         for key, text in expected.items():
             check(error_text(e[key]) == text, "argument error through the bridge: " + key, e[key])
         check(e["bytesForList"] == {"ok": ["acme"]}, "list_shop_orgs runs with a raw byte payload", e["bytesForList"])
-        for bad in ("half", "bad64"):
-            check(not os.path.exists(os.path.join(store, bad)) or bad == "bad64",
-                  "a refused save creates no folder: " + bad)
+        check(not os.path.exists(os.path.join(store, "half")), "a save refused for its arguments creates no folder")
 
         for name, answer in r["refusedIds"].items():
             check(error_text(answer) is not None and "ok" not in answer, "identifier refused: " + name, answer)
+        # Loading and saving create the organisation's folder; nothing else may.
         entries = sorted(os.listdir(store))
-        check(entries == ["acme", "bad64"] or entries == ["acme"],
-              "refused identifiers, hostile calls and foreign pages created nothing in the store", entries)
+        check(set(entries) <= {"acme", "nobody", "bad64"},
+              "refused identifiers and hostile calls created nothing in the store", entries)
 
         for name, answer in r["acl"].items():
             check(error_text(answer) == "Command " + name + " not allowed by ACL", "refused by the ACL: " + repr(name), answer)

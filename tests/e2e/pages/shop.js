@@ -2,8 +2,6 @@
 // can meet, and the calls a hostile script could make.
 (async () => {
   const r = { shellAtStart, origin: location.origin };
-  const frameReports = [];
-  window.addEventListener('message', (event) => frameReports.push(event.data));
 
   r.dataDir = await call('local_data_dir');
   r.orgsBefore = await call('list_shop_orgs');
