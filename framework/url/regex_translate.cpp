@@ -9,6 +9,7 @@
 #include "framework/url/unicode.hpp"
 
 #include <cstdio>
+#include <vector>
 
 namespace orv::url::detail {
 
@@ -301,6 +302,13 @@ private:
                     std::string name;
                     if (!group_name(name))
                         return false;
+                    // Duplicate names, even in separate alternatives, are
+                    // refused, as script engines before ES2025 refuse them.
+                    for (const auto& seen : m_names) {
+                        if (seen == name)
+                            return fail("duplicate group name " + name);
+                    }
+                    m_names.push_back(name);
                     m_out += "(?<" + name + ">";
                 } else {
                     return fail("invalid group");
@@ -736,6 +744,7 @@ private:
     std::u32string_view m_s;
     std::size_t m_i { 0 };
     std::size_t m_group_count { 0 };
+    std::vector<std::string> m_names;
     std::size_t m_alternatives { 0 }; // '|' seen in the innermost group
     std::size_t m_alternative_terms { 0 }; // terms of the last alternative
     std::size_t m_star_at { std::string::npos }; // a '*' that ends the last term
