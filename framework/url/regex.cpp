@@ -53,7 +53,7 @@ Result<Regex> Regex::compile(std::string_view ecmascript_source, bool ignore_cas
     auto holder = std::make_shared<Code>();
     holder->code = code;
     // JIT is an optimisation; the interpreter gives the same answers.
-    (void)pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    //(void)pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     std::uint32_t captures = 0;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
     Regex regex;

@@ -25,6 +25,14 @@ std::string hex_escape(char32_t c)
     return buf;
 }
 
+std::string bracketed(std::string_view item)
+{
+    std::string out(1, '[');
+    out += item;
+    out.push_back(']');
+    return out;
+}
+
 bool is_syntax_character(char32_t c)
 {
     switch (c) {
@@ -718,12 +726,12 @@ private:
                 ++m_i;
                 single = 0x08;
                 is_single = true;
-                operand = "[" + hex_escape(single) + "]";
+                operand = bracketed(hex_escape(single));
                 return true;
             }
             if (character_escape(single, true)) {
                 is_single = true;
-                operand = "[" + hex_escape(single) + "]";
+                operand = bracketed(hex_escape(single));
                 return true;
             }
             if (!m_error.empty())
@@ -737,7 +745,7 @@ private:
         single = c;
         is_single = true;
         ++m_i;
-        operand = "[" + hex_escape(single) + "]";
+        operand = bracketed(hex_escape(single));
         return true;
     }
 
