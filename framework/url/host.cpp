@@ -41,17 +41,27 @@ bool is_forbidden_domain_code_point(char32_t c)
     return is_forbidden_host_code_point(c) || c <= 0x1F || c == '%' || c == 0x7F;
 }
 
-std::vector<std::string_view> split_dots(std::string_view s)
+// At most five parts matter to the IPv4 parser (four and a trailing empty
+// one); more are counted but not kept.
+struct DotParts {
+    std::array<std::string_view, 5> parts;
+    std::size_t count { 0 };
+    std::string_view last;
+};
+
+DotParts split_dots(std::string_view s)
 {
-    std::vector<std::string_view> parts;
+    DotParts out;
     std::size_t start = 0;
     for (;;) {
         const auto dot = s.find('.', start);
-        if (dot == std::string_view::npos) {
-            parts.push_back(s.substr(start));
-            return parts;
-        }
-        parts.push_back(s.substr(start, dot - start));
+        const auto part = s.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (out.count < out.parts.size())
+            out.parts[out.count] = part;
+        ++out.count;
+        out.last = part;
+        if (dot == std::string_view::npos)
+            return out;
         start = dot + 1;
     }
 }
@@ -97,13 +107,16 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input)
 
 bool ends_in_number(std::string_view domain)
 {
-    auto parts = split_dots(domain);
-    if (parts.back().empty()) {
-        if (parts.size() == 1)
-            return false;
-        parts.pop_back();
-    }
-    const auto last = parts.back();
+    std::string_view last = domain;
+    if (!last.empty() && last.back() == '.')
+        last.remove_suffix(1);
+    else if (last.empty())
+        return false;
+    if (last.empty())
+        return false;
+    const auto dot = last.rfind('.');
+    if (dot != std::string_view::npos)
+        last = last.substr(dot + 1);
     if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos)
         return true;
     return parse_ipv4_number(last).has_value();
@@ -111,27 +124,28 @@ bool ends_in_number(std::string_view domain)
 
 Result<std::uint32_t> parse_ipv4(std::string_view input)
 {
-    auto parts = split_dots(input);
-    if (parts.back().empty() && parts.size() > 1)
-        parts.pop_back();
-    if (parts.size() > 4)
+    auto split = split_dots(input);
+    if (split.last.empty() && split.count > 1)
+        --split.count;
+    if (split.count > 4)
         return make_error("IPv4 address with more than four parts: " + std::string(input));
-    std::vector<std::uint64_t> numbers;
-    for (auto part : parts) {
-        auto n = parse_ipv4_number(part);
-        if (!n)
-            return make_error("invalid IPv4 address part \"" + std::string(part) + "\"");
-        numbers.push_back(*n);
+    std::array<std::uint64_t, 4> numbers {};
+    const std::size_t n = split.count;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto number = parse_ipv4_number(split.parts[i]);
+        if (!number)
+            return make_error("invalid IPv4 address part \"" + std::string(split.parts[i]) + "\"");
+        numbers[i] = *number;
     }
-    for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < n; ++i) {
         if (numbers[i] > 255)
             return make_error("IPv4 address part out of range: " + std::string(input));
     }
-    const std::uint64_t limit = 1ull << (8 * (5 - numbers.size()));
-    if (numbers.back() >= limit)
+    const std::uint64_t limit = 1ull << (8 * (5 - n));
+    if (numbers[n - 1] >= limit)
         return make_error("IPv4 address out of range: " + std::string(input));
-    std::uint64_t ipv4 = numbers.back();
-    for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+    std::uint64_t ipv4 = numbers[n - 1];
+    for (std::size_t i = 0; i + 1 < n; ++i)
         ipv4 += numbers[i] << (8 * (3 - i));
     return static_cast<std::uint32_t>(ipv4);
 }
@@ -236,13 +250,19 @@ Result<std::array<std::uint16_t, 8>> parse_ipv6(std::u32string_view input)
 
 std::string serialise_ipv4(std::uint32_t address)
 {
-    std::string out;
+    char buf[16];
+    char* p = buf;
     for (int i = 3; i >= 0; --i) {
-        out += std::to_string((address >> (8 * i)) & 0xFF);
+        const unsigned v = (address >> (8 * i)) & 0xFF;
+        if (v >= 100)
+            *p++ = static_cast<char>('0' + v / 100);
+        if (v >= 10)
+            *p++ = static_cast<char>('0' + v / 10 % 10);
+        *p++ = static_cast<char>('0' + v % 10);
         if (i != 0)
-            out.push_back('.');
+            *p++ = '.';
     }
-    return out;
+    return std::string(buf, p);
 }
 
 std::string serialise_ipv6(const std::array<std::uint16_t, 8>& address)
@@ -306,10 +326,23 @@ Result<ParsedHost> parse_host(std::u32string_view input, bool opaque)
     }
     if (input.empty())
         return make_error("empty host");
-    const std::string decoded = percent_decode(utf8_encode(input));
-    // UTF-8 decode without BOM: invalid sequences become U+FFFD, which the
-    // domain-to-ASCII step refuses.
-    const std::string domain = utf8_encode(utf8_decode(decoded));
+    std::string domain;
+    bool plain_ascii = true;
+    for (char32_t c : input) {
+        if (c >= 0x80 || c == '%') {
+            plain_ascii = false;
+            break;
+        }
+    }
+    if (plain_ascii) {
+        domain.reserve(input.size());
+        for (char32_t c : input)
+            domain.push_back(static_cast<char>(c));
+    } else {
+        // UTF-8 decode without BOM: invalid sequences become U+FFFD, which
+        // the domain-to-ASCII step refuses.
+        domain = utf8_encode(utf8_decode(percent_decode(utf8_encode(input))));
+    }
     auto ascii = domain_to_ascii(domain);
     if (!ascii)
         return make_error(ascii.error());

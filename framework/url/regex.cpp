@@ -41,7 +41,7 @@ Result<Regex> Regex::compile(std::string_view ecmascript_source, bool ignore_cas
     // UTF with validity checks, '$' only at the very end, empty classes as
     // ECMAScript reads them, backreferences to unset groups match empty.
     std::uint32_t options = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF
-        | PCRE2_DUPNAMES | PCRE2_NEVER_BACKSLASH_C;
+        | PCRE2_NEVER_BACKSLASH_C;
     if (ignore_case)
         options |= PCRE2_CASELESS;
     int error = 0;
@@ -53,7 +53,7 @@ Result<Regex> Regex::compile(std::string_view ecmascript_source, bool ignore_cas
     auto holder = std::make_shared<Code>();
     holder->code = code;
     // JIT is an optimisation; the interpreter gives the same answers.
-    (void)pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    //(void)pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     std::uint32_t captures = 0;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
     Regex regex;

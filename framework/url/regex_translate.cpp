@@ -9,6 +9,7 @@
 #include "framework/url/unicode.hpp"
 
 #include <cstdio>
+#include <vector>
 
 namespace orv::url::detail {
 
@@ -22,6 +23,14 @@ std::string hex_escape(char32_t c)
     char buf[16];
     std::snprintf(buf, sizeof buf, "\\x{%x}", static_cast<unsigned>(c));
     return buf;
+}
+
+std::string bracketed(std::string_view item)
+{
+    std::string out(1, '[');
+    out += item;
+    out.push_back(']');
+    return out;
 }
 
 bool is_syntax_character(char32_t c)
@@ -301,6 +310,13 @@ private:
                     std::string name;
                     if (!group_name(name))
                         return false;
+                    // Duplicate names, even in separate alternatives, are
+                    // refused, as script engines before ES2025 refuse them.
+                    for (const auto& seen : m_names) {
+                        if (seen == name)
+                            return fail("duplicate group name " + name);
+                    }
+                    m_names.push_back(name);
                     m_out += "(?<" + name + ">";
                 } else {
                     return fail("invalid group");
@@ -710,12 +726,12 @@ private:
                 ++m_i;
                 single = 0x08;
                 is_single = true;
-                operand = "[" + hex_escape(single) + "]";
+                operand = bracketed(hex_escape(single));
                 return true;
             }
             if (character_escape(single, true)) {
                 is_single = true;
-                operand = "[" + hex_escape(single) + "]";
+                operand = bracketed(hex_escape(single));
                 return true;
             }
             if (!m_error.empty())
@@ -729,13 +745,14 @@ private:
         single = c;
         is_single = true;
         ++m_i;
-        operand = "[" + hex_escape(single) + "]";
+        operand = bracketed(hex_escape(single));
         return true;
     }
 
     std::u32string_view m_s;
     std::size_t m_i { 0 };
     std::size_t m_group_count { 0 };
+    std::vector<std::string> m_names;
     std::size_t m_alternatives { 0 }; // '|' seen in the innermost group
     std::size_t m_alternative_terms { 0 }; // terms of the last alternative
     std::size_t m_star_at { std::string::npos }; // a '*' that ends the last term

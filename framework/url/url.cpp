@@ -91,8 +91,10 @@ std::string Url::origin() const
     }
     if (m_scheme == "ftp" || m_scheme == "http" || m_scheme == "https" || m_scheme == "ws" || m_scheme == "wss") {
         std::string out = m_scheme + "://" + m_host.value_or("");
-        if (m_port)
-            out += ":" + std::to_string(*m_port);
+        if (m_port) {
+            out.push_back(':');
+            out += std::to_string(*m_port);
+        }
         return out;
     }
     return "null";
@@ -106,7 +108,10 @@ std::string Url::host() const
         return {};
     if (!m_port)
         return *m_host;
-    return *m_host + ":" + std::to_string(*m_port);
+    std::string out = *m_host;
+    out.push_back(':');
+    out += std::to_string(*m_port);
+    return out;
 }
 
 std::string Url::hostname() const { return m_host.value_or(""); }

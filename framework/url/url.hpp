@@ -37,6 +37,7 @@ public:
     [[nodiscard]] const std::string& password() const { return m_password; }
     [[nodiscard]] std::string host() const; // hostname and ":port" when there is a port
     [[nodiscard]] std::string hostname() const; // "" when the host is null
+    [[nodiscard]] std::string_view host_view() const { return m_host ? std::string_view(*m_host) : std::string_view(); }
     [[nodiscard]] std::string port() const; // "" when null
     [[nodiscard]] std::string pathname() const;
     [[nodiscard]] std::string search() const; // with '?', "" when empty or null

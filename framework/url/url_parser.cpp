@@ -75,6 +75,7 @@ public:
         , m_override(state_override)
         , m_state(state_override == UrlState::None ? UrlState::SchemeStart : state_override)
     {
+        m_buffer.reserve(input.size());
     }
 
     Result<void> run();
@@ -97,7 +98,14 @@ private:
         return at < m_input.size() ? m_input.substr(at) : std::u32string_view {};
     }
     [[nodiscard]] bool has_override() const { return m_override != UrlState::None; }
-    [[nodiscard]] bool special() const { return is_special_scheme(m_url.m_scheme); }
+    [[nodiscard]] bool special() const
+    {
+        if (m_special_for != m_url.m_scheme) {
+            m_special_for = m_url.m_scheme;
+            m_special = is_special_scheme(m_url.m_scheme);
+        }
+        return m_special;
+    }
     Step fail(std::string why)
     {
         m_error = std::move(why);
@@ -132,6 +140,8 @@ private:
     bool m_inside_brackets { false };
     bool m_password_token_seen { false };
     std::string m_error;
+    mutable std::string m_special_for { "\x01" }; // the scheme m_special was computed for
+    mutable bool m_special { false };
 };
 
 void Machine::shorten_path()

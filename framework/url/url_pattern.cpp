@@ -146,7 +146,36 @@ std::optional<UrlPatternResult> UrlPattern::match_components(const std::array<st
     return result;
 }
 
-bool UrlPattern::test(const Url& url) const { return match_components(components_of(url), false).has_value(); }
+bool UrlPattern::test(const Url& url) const
+{
+    // Only the components that constrain anything are serialised.
+    for (std::size_t i = 0; i < URL_COMPONENT_COUNT; ++i) {
+        const CompiledComponent& component = *m_components[i];
+        if (component.matches_everything)
+            continue;
+        bool ok = false;
+        switch (static_cast<UrlComponent>(i)) {
+        case UrlComponent::Protocol:
+            ok = component.regex.matches(url.scheme());
+            break;
+        case UrlComponent::Username:
+            ok = component.regex.matches(url.username());
+            break;
+        case UrlComponent::Password:
+            ok = component.regex.matches(url.password());
+            break;
+        case UrlComponent::Hostname:
+            ok = component.regex.matches(url.host_view());
+            break;
+        default:
+            ok = component.regex.matches(components_of(url)[i]);
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
 
 bool UrlPattern::test(std::string_view input) const
 {

@@ -314,7 +314,12 @@ std::string generate_pattern_string(const std::vector<Part>& parts, const Patter
             if (part.modifier == PartModifier::None)
                 result += escape_pattern_string(part.value);
             else
-                result += "{" + escape_pattern_string(part.value) + "}" + modifier_string(part.modifier);
+            {
+                result.push_back('{');
+                result += escape_pattern_string(part.value);
+                result.push_back('}');
+                result += modifier_string(part.modifier);
+            }
             continue;
         }
         const bool custom_name = !is_ascii_digit(static_cast<unsigned char>(part.name[0]));
