@@ -8,12 +8,6 @@ if(NOT (TARGET orv_context AND TARGET orv_store AND TARGET orv_ipc_gate))
   return()
 endif()
 
-# Until the URL area's glob parser lands the shell cannot link.
-if(NOT EXISTS ${CMAKE_SOURCE_DIR}/framework/url/glob.cpp)
-  message(STATUS "orvinel-desktop is not built: the glob parser is missing")
-  return()
-endif()
-
 # The framework's application builder; it reads the manifest's types, which
 # only exist from here on.
 add_library(orv_app STATIC ${CMAKE_SOURCE_DIR}/framework/host/app.cpp)
