@@ -10,6 +10,7 @@ import argparse
 import json
 import os
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
@@ -66,6 +67,9 @@ def handler_for(state):
             if path.startswith("/proceed/"):
                 released = state.wait_release(path[len("/proceed/"):], 60)
                 return self.send(200 if released else 504, "go" if released else "timeout")
+            if path.startswith("/mark/"):
+                state.report(path[len("/mark/"):], time.monotonic())
+                return self.send(200, "marked")
             if path == "/":
                 path = "/" + state.root_page
             name = os.path.basename(path)
