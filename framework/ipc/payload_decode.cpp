@@ -1,5 +1,7 @@
 #include "framework/ipc/payload_decode.hpp"
 
+#include "framework/ipc/json_parse.hpp"
+
 namespace orv::ipc {
 
 std::optional<Bytes> bytes_from_byte_string(std::string_view utf8)
@@ -28,7 +30,7 @@ Result<Payload> decode_payload(std::string_view command, BodyKind kind, std::str
 {
     switch (kind) {
     case BodyKind::Json: {
-        auto value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+        auto value = parse_json_body(body);
         if (value.is_discarded())
             return make_error("invalid JSON in the arguments of command " + std::string(command));
         return Payload { std::move(value) };

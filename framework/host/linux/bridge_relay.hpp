@@ -17,6 +17,11 @@ inline constexpr const char* BRIDGE_HANDLER = "shellBridge";
 
 inline constexpr const char* BRIDGE_RELAY_SCRIPT = R"JS((function () {
   'use strict';
+  // The bridge extension's function when the web process has it (bodies
+  // cross as one memory file), else the script message handler.
+  const native = typeof shellNativeCall === 'function' ? shellNativeCall : null;
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
   const handler = window.webkit.messageHandlers.shellBridge;
   const post = handler.postMessage.bind(handler);
   const doc = document;
@@ -40,6 +45,11 @@ inline constexpr const char* BRIDGE_RELAY_SCRIPT = R"JS((function () {
     if (!/^[0-9]+$/.test(id) || !Number.isSafeInteger(length) || at + length > detail.length) return;
     const command = detail.slice(at, at + length);
     const body = detail.slice(at + length);
+    if (native) {
+      native(key, String(window.origin), command, kind, encoder.encode(body),
+        (ok, bytes) => answer(id, ok, decoder.decode(bytes)));
+      return;
+    }
     post([key, String(window.origin), command, kind, body]).then((reply) => {
       if (typeof reply === 'string') answer(id, true, reply);
       else if (Array.isArray(reply) && typeof reply[0] === 'string') answer(id, false, reply[0]);

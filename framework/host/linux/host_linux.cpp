@@ -125,6 +125,8 @@ void create_window(HostState& host, const WindowSpec& spec)
         "user-content-manager", manager, nullptr));
     g_object_unref(manager);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    if (state->endpoint.bridge)
+        linux_gtk::install_extension_bridge(view, state->endpoint);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     state->window = window;
@@ -173,6 +175,8 @@ int run_event_loop(HostSetup setup)
     // process exits.
     auto* host = new HostState { std::move(setup), nullptr, {}, 0 };
     host->context = linux_gtk::new_persistent_web_context();
+    if (auto folder = linux_gtk::bridge_extension_folder())
+        webkit_web_context_set_web_extensions_directory(host->context, folder->c_str());
     linux_gtk::register_own_scheme(host->context, host->setup);
     g_idle_add_full(G_PRIORITY_HIGH, on_loop_ready, host, nullptr);
     gtk_main();

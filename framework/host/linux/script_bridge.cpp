@@ -1,7 +1,12 @@
 #include "framework/host/linux/script_bridge.hpp"
 
 #include "framework/host/linux/bridge_relay.hpp"
+#include "framework/host/linux/bridge_wire.hpp"
 #include "framework/host/panic.hpp"
+
+#include <gio/gunixfdlist.h>
+
+#include <unistd.h>
 
 #include <memory>
 #include <new>
@@ -135,7 +140,86 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     return TRUE;
 }
 
+// Calls from the bridge extension: the body stays in its memory file until
+// the bridge has decided the call from its head.
+struct PendingUserReply {
+    WebKitUserMessage* message;
+
+    explicit PendingUserReply(WebKitUserMessage* m)
+        : message(WEBKIT_USER_MESSAGE(g_object_ref(m)))
+    {
+    }
+    ~PendingUserReply() { g_object_unref(message); }
+    PendingUserReply(const PendingUserReply&) = delete;
+    PendingUserReply& operator=(const PendingUserReply&) = delete;
+
+    void send(const char* name, const std::string* text) const
+    {
+        GUnixFDList* fds = nullptr;
+        if (text) {
+            int fd = memory_file_with(text->data(), text->size());
+            if (fd < 0)
+                name = ANSWER_DROP;
+            else
+                fds = g_unix_fd_list_new_from_array(&fd, 1);
+        }
+        webkit_user_message_send_reply(message, webkit_user_message_new_with_fd_list(name, nullptr, fds));
+        if (fds)
+            g_object_unref(fds);
+    }
+};
+
+void handle_user_message(const BridgeEndpoint& endpoint, WebKitUserMessage* message)
+{
+    auto reply = std::make_shared<PendingUserReply>(message);
+    auto fields = read_call_parameters(webkit_user_message_get_parameters(message));
+    GUnixFDList* fds = webkit_user_message_get_fd_list(message);
+    if (!fields || !fds || g_unix_fd_list_get_length(fds) != 1) {
+        reply->send(ANSWER_DROP, nullptr);
+        return;
+    }
+    auto& [key, origin, command, kind] = *fields;
+    ipc::CallHead head { std::move(key), std::move(origin), std::move(command), body_kind(kind), endpoint.window_label,
+        endpoint.webview_label };
+
+    auto read_body = [fds] {
+        int fd = g_unix_fd_list_get(fds, 0, nullptr);
+        if (fd < 0)
+            return std::string {};
+        auto body = read_whole_file(fd);
+        close(fd);
+        return body.value_or(std::string {});
+    };
+    ipc::Resolver resolver([reply](ipc::AnswerKind answer, std::string text) {
+        reply->send(answer == ipc::AnswerKind::Success ? ANSWER_OK : ANSWER_ERROR, &text);
+    });
+    if (endpoint.bridge->handle(head, read_body, std::move(resolver)) == ipc::CallOutcome::Dropped)
+        reply->send(ANSWER_DROP, nullptr);
+}
+
+gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data)
+{
+    if (g_strcmp0(webkit_user_message_get_name(message), CALL_MESSAGE) != 0)
+        return FALSE;
+    const auto& endpoint = *static_cast<const BridgeEndpoint*>(data);
+    try {
+        handle_user_message(endpoint, message);
+    } catch (const std::bad_alloc&) {
+        rt::panic_and_exit("memory allocation failed");
+    } catch (const std::exception& error) {
+        g_warning("command bridge: %s", error.what());
+    } catch (...) {
+        g_warning("command bridge: unknown failure");
+    }
+    return TRUE;
+}
+
 } // namespace
+
+void install_extension_bridge(WebKitWebView* view, const BridgeEndpoint& endpoint)
+{
+    g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), const_cast<BridgeEndpoint*>(&endpoint));
+}
 
 void install_script_bridge(WebKitUserContentManager* manager, const BridgeEndpoint& endpoint)
 {
@@ -147,6 +231,31 @@ void install_script_bridge(WebKitUserContentManager* manager, const BridgeEndpoi
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, relay);
     webkit_user_script_unref(relay);
+}
+
+} // namespace orv::host::linux_gtk
+
+namespace orv::host::linux_gtk {
+
+std::optional<std::string> bridge_extension_folder()
+{
+    auto holds_extension = [](const std::string& folder) {
+        gchar* file = g_build_filename(folder.c_str(), ORV_BRIDGE_EXTENSION_FILE, nullptr);
+        bool found = g_file_test(file, G_FILE_TEST_IS_REGULAR);
+        g_free(file);
+        return found;
+    };
+    if (gchar* exe = g_file_read_link("/proc/self/exe", nullptr)) {
+        gchar* dir = g_path_get_dirname(exe);
+        std::string beside = std::string(dir) + "/webext";
+        g_free(dir);
+        g_free(exe);
+        if (holds_extension(beside))
+            return beside;
+    }
+    if (holds_extension(ORV_BRIDGE_EXTENSION_DIR))
+        return std::string(ORV_BRIDGE_EXTENSION_DIR);
+    return std::nullopt;
 }
 
 } // namespace orv::host::linux_gtk

@@ -1,0 +1,145 @@
+// The bridge's way out of the web process. Loaded into every web process of
+// the shell's web context, it gives the relay (in the bridge's script world
+// of the top frame, where page scripts cannot reach) one function,
+// shellNativeCall(key, origin, command, kind, bodyBytes, done), that carries
+// the call to the window host as a user message and calls done(ok, bytes)
+// with the answer's UTF-8 text, or never for a dropped call.
+#include "framework/host/linux/bridge_relay.hpp"
+#include "framework/host/linux/bridge_wire.hpp"
+
+#include <gio/gunixfdlist.h>
+#include <webkit2/webkit-web-extension.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+#include <string>
+
+namespace orv::host::linux_gtk {
+namespace {
+
+struct PendingCall {
+    JSCValue* done;
+};
+
+std::string text_of(JSCValue* value)
+{
+    if (!jsc_value_is_string(value))
+        return {};
+    GBytes* bytes = jsc_value_to_string_as_bytes(value);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string text(data ? data : "", size);
+    g_bytes_unref(bytes);
+    return text;
+}
+
+// The body arrives as the relay's TextEncoder made it: a Uint8Array.
+int body_file(JSCValue* body)
+{
+    if (!jsc_value_is_typed_array(body) || jsc_value_typed_array_get_type(body) != JSC_TYPED_ARRAY_UINT8)
+        return memory_file_with("", 0);
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(jsc_value_typed_array_get_data(body, &size));
+    return memory_file_with(data, size);
+}
+
+// The answer goes back as the bytes of its UTF-8 text in a new ArrayBuffer:
+// the relay's TextDecoder makes a string of them far faster than the
+// engine's C string conversion does.
+void deliver(JSCValue* done, bool ok, int fd)
+{
+    JSCContext* context = jsc_value_get_context(done);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || info.st_size < 0)
+        return;
+    JSCValue* constructor = jsc_context_get_value(context, "ArrayBuffer");
+    JSCValue* length = jsc_value_new_number(context, static_cast<double>(info.st_size));
+    JSCValue* buffer = jsc_value_constructor_call(constructor, JSC_TYPE_VALUE, length, G_TYPE_NONE);
+    g_object_unref(length);
+    g_object_unref(constructor);
+    gsize size = 0;
+    auto* data = static_cast<char*>(buffer ? jsc_value_array_buffer_get_data(buffer, &size) : nullptr);
+    if (!buffer || (size > 0 && !read_into(fd, data, size))) {
+        if (buffer)
+            g_object_unref(buffer);
+        return;
+    }
+    JSCValue* flag = jsc_value_new_boolean(context, ok);
+    JSCValue* result = jsc_value_function_call(done, JSC_TYPE_VALUE, flag, JSC_TYPE_VALUE, buffer, G_TYPE_NONE);
+    if (result)
+        g_object_unref(result);
+    g_object_unref(flag);
+    g_object_unref(buffer);
+}
+
+void on_answer(GObject* page, GAsyncResult* result, gpointer data)
+{
+    auto* pending = static_cast<PendingCall*>(data);
+    WebKitUserMessage* answer = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, nullptr);
+    try {
+        const char* name = answer ? webkit_user_message_get_name(answer) : ANSWER_DROP;
+        bool ok = g_strcmp0(name, ANSWER_OK) == 0;
+        GUnixFDList* fds = answer ? webkit_user_message_get_fd_list(answer) : nullptr;
+        if ((ok || g_strcmp0(name, ANSWER_ERROR) == 0) && fds && g_unix_fd_list_get_length(fds) == 1) {
+            int fd = g_unix_fd_list_get(fds, 0, nullptr);
+            if (fd >= 0) {
+                deliver(pending->done, ok, fd);
+                close(fd);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        g_error("bridge extension: out of memory");
+    }
+    if (answer)
+        g_object_unref(answer);
+    g_object_unref(pending->done);
+    delete pending;
+}
+
+void native_call(GPtrArray* args, gpointer page)
+{
+
+    if (args->len != 6)
+        return;
+    auto arg = [args](guint i) { return static_cast<JSCValue*>(g_ptr_array_index(args, i)); };
+    JSCValue* done = arg(5);
+    if (!jsc_value_is_function(done))
+        return;
+    try {
+        int fd = body_file(arg(4));
+        if (fd < 0)
+            return;
+        GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1); // takes the descriptor
+        GVariant* parameters = call_parameters({ text_of(arg(0)), text_of(arg(1)), text_of(arg(2)), text_of(arg(3)) });
+        WebKitUserMessage* message = webkit_user_message_new_with_fd_list(CALL_MESSAGE, parameters, fds);
+        g_object_unref(fds);
+        auto* pending = new PendingCall { JSC_VALUE(g_object_ref(done)) };
+        webkit_web_page_send_message_to_view(WEBKIT_WEB_PAGE(page), message, nullptr, on_answer, pending);
+    } catch (const std::bad_alloc&) {
+        g_error("bridge extension: out of memory");
+    }
+}
+
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer)
+{
+    if (!webkit_frame_is_main_frame(frame))
+        return;
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    JSCValue* function = jsc_value_new_function_variadic(context, "shellNativeCall", G_CALLBACK(native_call), page,
+        nullptr, G_TYPE_NONE);
+    jsc_context_set_value(context, "shellNativeCall", function);
+    g_object_unref(function);
+    g_object_unref(context);
+}
+
+} // namespace
+} // namespace orv::host::linux_gtk
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension*)
+{
+    using namespace orv::host::linux_gtk;
+    WebKitScriptWorld* world = webkit_script_world_new_with_name(BRIDGE_WORLD);
+    g_signal_connect(world, "window-object-cleared", G_CALLBACK(on_window_object_cleared), nullptr);
+}
