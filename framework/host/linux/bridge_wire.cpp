@@ -9,12 +9,24 @@
 
 namespace orv::host::linux_gtk {
 
+GVariant* byte_string(std::string_view bytes)
+{
+    return g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, bytes.data(), bytes.size(), 1);
+}
+
+std::string bytes_of(GVariant* value)
+{
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_variant_get_fixed_array(value, &size, 1));
+    return std::string(data ? data : "", size);
+}
+
 GVariant* call_parameters(const CallFields& fields)
 {
-    GVariant* items[4];
+    GVariant* items[std::tuple_size_v<CallFields>];
     for (std::size_t i = 0; i < fields.size(); ++i)
-        items[i] = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, fields[i].data(), fields[i].size(), 1);
-    return g_variant_new_tuple(items, 4);
+        items[i] = byte_string(fields[i]);
+    return g_variant_new_tuple(items, fields.size());
 }
 
 std::optional<CallFields> read_call_parameters(GVariant* parameters)
@@ -24,9 +36,7 @@ std::optional<CallFields> read_call_parameters(GVariant* parameters)
     CallFields fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         GVariant* child = g_variant_get_child_value(parameters, i);
-        gsize size = 0;
-        const auto* data = static_cast<const char*>(g_variant_get_fixed_array(child, &size, 1));
-        fields[i].assign(data ? data : "", size);
+        fields[i] = bytes_of(child);
         g_variant_unref(child);
     }
     return fields;

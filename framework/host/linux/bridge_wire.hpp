@@ -5,11 +5,13 @@
 // large argument or answer crosses the process boundary as one file
 // descriptor, not as a serialised script value.
 //
-//   call:   name CALL_MESSAGE, parameters (key, origin, command, kind) as
-//           byte strings "(ayayayay)" (a name may hold any byte, NUL
-//           included), one descriptor holding the body
-//   answer: ANSWER_OK or ANSWER_ERROR with one descriptor holding the JSON
-//           text or the error text; ANSWER_DROP with none (no answer)
+//   call:   name CALL_MESSAGE, parameters (key, origin, command, kind, body)
+//           as byte strings "(ayayayayay)" (a name may hold any byte, NUL
+//           included); a body over INLINE_LIMIT travels instead in the one
+//           descriptor of the message, the inline body then empty
+//   answer: ANSWER_OK or ANSWER_ERROR with the JSON text or the error text,
+//           inline as "ay" or, over INLINE_LIMIT, in one descriptor;
+//           ANSWER_DROP with neither (no answer)
 
 #include <glib.h>
 
@@ -25,9 +27,15 @@ inline constexpr const char* CALL_MESSAGE = "orvinel.bridge.call";
 inline constexpr const char* ANSWER_OK = "orvinel.bridge.ok";
 inline constexpr const char* ANSWER_ERROR = "orvinel.bridge.error";
 inline constexpr const char* ANSWER_DROP = "orvinel.bridge.drop";
-inline constexpr const char* CALL_PARAMETERS = "(ayayayay)";
+inline constexpr const char* CALL_PARAMETERS = "(ayayayayay)";
+// Small texts ride in the message itself: a memory file costs more than it
+// saves until the text is large.
+inline constexpr std::size_t INLINE_LIMIT = 64 * 1024;
 
-using CallFields = std::array<std::string, 4>; // key, origin, command, kind
+using CallFields = std::array<std::string, 5>; // key, origin, command, kind, inline body
+
+GVariant* byte_string(std::string_view bytes);
+std::string bytes_of(GVariant* byte_string);
 
 GVariant* call_parameters(const CallFields& fields);
 std::optional<CallFields> read_call_parameters(GVariant* parameters);

@@ -156,14 +156,17 @@ struct PendingUserReply {
     void send(const char* name, const std::string* text) const
     {
         GUnixFDList* fds = nullptr;
-        if (text) {
+        GVariant* inline_text = nullptr;
+        if (text && text->size() <= INLINE_LIMIT) {
+            inline_text = byte_string(*text);
+        } else if (text) {
             int fd = memory_file_with(text->data(), text->size());
             if (fd < 0)
                 name = ANSWER_DROP;
             else
                 fds = g_unix_fd_list_new_from_array(&fd, 1);
         }
-        webkit_user_message_send_reply(message, webkit_user_message_new_with_fd_list(name, nullptr, fds));
+        webkit_user_message_send_reply(message, webkit_user_message_new_with_fd_list(name, inline_text, fds));
         if (fds)
             g_object_unref(fds);
     }
@@ -174,15 +177,17 @@ void handle_user_message(const BridgeEndpoint& endpoint, WebKitUserMessage* mess
     auto reply = std::make_shared<PendingUserReply>(message);
     auto fields = read_call_parameters(webkit_user_message_get_parameters(message));
     GUnixFDList* fds = webkit_user_message_get_fd_list(message);
-    if (!fields || !fds || g_unix_fd_list_get_length(fds) != 1) {
+    if (!fields || (fds && g_unix_fd_list_get_length(fds) != 1)) {
         reply->send(ANSWER_DROP, nullptr);
         return;
     }
-    auto& [key, origin, command, kind] = *fields;
+    auto& [key, origin, command, kind, inline_body] = *fields;
     ipc::CallHead head { std::move(key), std::move(origin), std::move(command), body_kind(kind), endpoint.window_label,
         endpoint.webview_label };
 
-    auto read_body = [fds] {
+    auto read_body = [fds, &inline_body] {
+        if (!fds)
+            return std::move(inline_body);
         int fd = g_unix_fd_list_get(fds, 0, nullptr);
         if (fd < 0)
             return std::string {};

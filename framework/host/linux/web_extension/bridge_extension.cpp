@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -36,32 +37,30 @@ std::string text_of(JSCValue* value)
 }
 
 // The body arrives as the relay's TextEncoder made it: a Uint8Array.
-int body_file(JSCValue* body)
+std::string_view body_bytes(JSCValue* body)
 {
     if (!jsc_value_is_typed_array(body) || jsc_value_typed_array_get_type(body) != JSC_TYPED_ARRAY_UINT8)
-        return memory_file_with("", 0);
+        return {};
     gsize size = 0;
     const auto* data = static_cast<const char*>(jsc_value_typed_array_get_data(body, &size));
-    return memory_file_with(data, size);
+    return std::string_view(data ? data : "", data ? size : 0);
 }
 
 // The answer goes back as the bytes of its UTF-8 text in a new ArrayBuffer:
 // the relay's TextDecoder makes a string of them far faster than the
 // engine's C string conversion does.
-void deliver(JSCValue* done, bool ok, int fd)
+template <class Fill>
+void deliver(JSCValue* done, bool ok, std::size_t text_size, Fill fill)
 {
     JSCContext* context = jsc_value_get_context(done);
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || info.st_size < 0)
-        return;
     JSCValue* constructor = jsc_context_get_value(context, "ArrayBuffer");
-    JSCValue* length = jsc_value_new_number(context, static_cast<double>(info.st_size));
+    JSCValue* length = jsc_value_new_number(context, static_cast<double>(text_size));
     JSCValue* buffer = jsc_value_constructor_call(constructor, JSC_TYPE_VALUE, length, G_TYPE_NONE);
     g_object_unref(length);
     g_object_unref(constructor);
     gsize size = 0;
     auto* data = static_cast<char*>(buffer ? jsc_value_array_buffer_get_data(buffer, &size) : nullptr);
-    if (!buffer || (size > 0 && !read_into(fd, data, size))) {
+    if (!buffer || (size > 0 && !fill(data, size))) {
         if (buffer)
             g_object_unref(buffer);
         return;
@@ -82,12 +81,23 @@ void on_answer(GObject* page, GAsyncResult* result, gpointer data)
         const char* name = answer ? webkit_user_message_get_name(answer) : ANSWER_DROP;
         bool ok = g_strcmp0(name, ANSWER_OK) == 0;
         GUnixFDList* fds = answer ? webkit_user_message_get_fd_list(answer) : nullptr;
-        if ((ok || g_strcmp0(name, ANSWER_ERROR) == 0) && fds && g_unix_fd_list_get_length(fds) == 1) {
+        GVariant* inline_text = answer ? webkit_user_message_get_parameters(answer) : nullptr;
+        bool answered = ok || g_strcmp0(name, ANSWER_ERROR) == 0;
+        if (answered && fds && g_unix_fd_list_get_length(fds) == 1) {
             int fd = g_unix_fd_list_get(fds, 0, nullptr);
-            if (fd >= 0) {
-                deliver(pending->done, ok, fd);
+            struct stat info {};
+            if (fd >= 0 && fstat(fd, &info) == 0 && info.st_size >= 0)
+                deliver(pending->done, ok, static_cast<std::size_t>(info.st_size),
+                    [fd](char* data, std::size_t size) { return read_into(fd, data, size); });
+            if (fd >= 0)
                 close(fd);
-            }
+        } else if (answered && inline_text && g_variant_is_of_type(inline_text, G_VARIANT_TYPE_BYTESTRING)) {
+            gsize size = 0;
+            const auto* text = static_cast<const char*>(g_variant_get_fixed_array(inline_text, &size, 1));
+            deliver(pending->done, ok, size, [text](char* data, std::size_t n) {
+                std::memcpy(data, text, n);
+                return true;
+            });
         }
     } catch (const std::bad_alloc&) {
         g_error("bridge extension: out of memory");
@@ -108,13 +118,22 @@ void native_call(GPtrArray* args, gpointer page)
     if (!jsc_value_is_function(done))
         return;
     try {
-        int fd = body_file(arg(4));
-        if (fd < 0)
-            return;
-        GUnixFDList* fds = g_unix_fd_list_new_from_array(&fd, 1); // takes the descriptor
-        GVariant* parameters = call_parameters({ text_of(arg(0)), text_of(arg(1)), text_of(arg(2)), text_of(arg(3)) });
+        std::string_view body = body_bytes(arg(4));
+        GUnixFDList* fds = nullptr;
+        std::string inline_body;
+        if (body.size() > INLINE_LIMIT) {
+            int fd = memory_file_with(body.data(), body.size());
+            if (fd < 0)
+                return;
+            fds = g_unix_fd_list_new_from_array(&fd, 1); // takes the descriptor
+        } else {
+            inline_body = body;
+        }
+        GVariant* parameters = call_parameters(
+            { text_of(arg(0)), text_of(arg(1)), text_of(arg(2)), text_of(arg(3)), std::move(inline_body) });
         WebKitUserMessage* message = webkit_user_message_new_with_fd_list(CALL_MESSAGE, parameters, fds);
-        g_object_unref(fds);
+        if (fds)
+            g_object_unref(fds);
         auto* pending = new PendingCall { JSC_VALUE(g_object_ref(done)) };
         webkit_web_page_send_message_to_view(WEBKIT_WEB_PAGE(page), message, nullptr, on_answer, pending);
     } catch (const std::bad_alloc&) {
