@@ -13,11 +13,6 @@ function call(cmd, args) {
   return outcome(window.__SHELL__.core.invoke(cmd, args));
 }
 
-// Resolves with 'no answer' when the call is not answered within `ms`.
-function callOrSilence(promise, ms) {
-  return Promise.race([outcome(promise), new Promise((r) => setTimeout(() => r('no answer'), ms))]);
-}
-
 function report(name, value) {
   return fetch('/report/' + name, { method: 'POST', body: JSON.stringify(value) });
 }

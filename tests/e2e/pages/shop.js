@@ -66,7 +66,7 @@
     });
     document.dispatchEvent(new CustomEvent('__shell_call__',
       { detail: id + '\n' + key + '\n' + kind + '\n' + cmd.length + '\n' + cmd + body }));
-    return Promise.race([answer, new Promise((res) => setTimeout(() => res('no answer'), 1500))]);
+    return Promise.race([answer, new Promise((res) => setTimeout(() => res('no answer'), 3000))]);
   };
   r.keySniffed = typeof sniffed === 'string' && sniffed.length > 0;
   r.hostile = {
