@@ -703,7 +703,11 @@ Result<Url> UrlParser::parse(std::u32string_view input, const Url* base)
         input.remove_prefix(1);
     while (!input.empty() && is_c0_control_or_space(input.back()))
         input.remove_suffix(1);
-    const std::u32string clean = strip_tabs_and_newlines(input);
+    bool has_tab_or_newline = false;
+    for (char32_t c : input)
+        has_tab_or_newline = has_tab_or_newline || is_tab_or_newline(c);
+    const std::u32string stripped = has_tab_or_newline ? strip_tabs_and_newlines(input) : std::u32string();
+    const std::u32string_view clean = has_tab_or_newline ? std::u32string_view(stripped) : input;
     Url url;
     Machine machine(clean, base, url, UrlState::None);
     auto ok = machine.run();
