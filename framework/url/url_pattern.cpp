@@ -149,6 +149,7 @@ std::optional<UrlPatternResult> UrlPattern::match_components(const std::array<st
 bool UrlPattern::test(const Url& url) const
 {
     // Only the components that constrain anything are serialised.
+    std::optional<std::array<std::string, URL_COMPONENT_COUNT>> all;
     for (std::size_t i = 0; i < URL_COMPONENT_COUNT; ++i) {
         const CompiledComponent& component = *m_components[i];
         if (component.shape == CompiledComponent::Shape::Everything)
@@ -168,7 +169,9 @@ bool UrlPattern::test(const Url& url) const
             ok = component.matches(url.host_view());
             break;
         default:
-            ok = component.matches(components_of(url)[i]);
+            if (!all)
+                all = components_of(url);
+            ok = component.matches((*all)[i]);
             break;
         }
         if (!ok)
