@@ -1,6 +1,7 @@
 #pragma once
 
-// Contract of the version-number parser. The URL area owns this header.
+// Version numbers: major.minor.patch with optional pre-release and build
+// parts, as semantic versioning defines them.
 
 #include "base/result.hpp"
 
@@ -12,8 +13,8 @@ namespace orv::url {
 
 struct Version {
     std::uint64_t major { 0 }, minor { 0 }, patch { 0 };
-    std::string pre_release; // empty when absent
-    std::string build; // empty when absent
+    std::string pre_release; // empty when absent, without the '-'
+    std::string build; // empty when absent, without the '+'
 };
 
 Result<Version> parse_version(std::string_view text);

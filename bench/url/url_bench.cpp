@@ -1,0 +1,84 @@
+// Compiling a remote-origin pattern as the access check does, and matching
+// an origin against it. Start-up compiles about two hundred of these.
+
+#include "framework/url/url_pattern.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+using namespace orv::url;
+
+orv::Result<UrlPattern> compile_origin_pattern(std::string_view text)
+{
+    auto init = parse_constructor_string(text);
+    if (!init)
+        return orv::make_error(init.error());
+    if (!init->search || init->search->empty())
+        init->search = "*";
+    if (!init->hash || init->hash->empty())
+        init->hash = "*";
+    if (!init->pathname || init->pathname->empty() || *init->pathname == "/")
+        init->pathname = "*";
+    return UrlPattern::create(*init, {});
+}
+
+UrlPattern shop_pattern()
+{
+    auto pattern = compile_origin_pattern("http://127.0.0.1:*");
+    if (!pattern) {
+        std::cerr << pattern.error() << "\n";
+        std::abort();
+    }
+    return std::move(*pattern);
+}
+
+void BM_CompileShopPattern(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto pattern = compile_origin_pattern("http://127.0.0.1:*");
+        benchmark::DoNotOptimize(pattern);
+    }
+}
+BENCHMARK(BM_CompileShopPattern);
+
+void BM_MatchOrigin(benchmark::State& state)
+{
+    const UrlPattern pattern = shop_pattern();
+    bool matched = false;
+    for (auto _ : state) {
+        matched = pattern.test("http://127.0.0.1:3000");
+        benchmark::DoNotOptimize(matched);
+    }
+    if (!matched)
+        state.SkipWithError("the origin did not match");
+}
+BENCHMARK(BM_MatchOrigin);
+
+// The same match on an already parsed URL, to show the share of parsing.
+void BM_MatchParsedOrigin(benchmark::State& state)
+{
+    const UrlPattern pattern = shop_pattern();
+    const Url url = *parse_url("http://127.0.0.1:3000");
+    for (auto _ : state) {
+        bool matched = pattern.test(url);
+        benchmark::DoNotOptimize(matched);
+    }
+}
+BENCHMARK(BM_MatchParsedOrigin);
+
+void BM_ParseOrigin(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto url = parse_url("http://127.0.0.1:3000");
+        benchmark::DoNotOptimize(url);
+    }
+}
+BENCHMARK(BM_ParseOrigin);
+
+} // namespace
+
+BENCHMARK_MAIN();
