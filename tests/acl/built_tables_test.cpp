@@ -10,6 +10,9 @@ namespace {
 
 using orv::test::authority;
 
+class ManifestTable : public orv::test::BuiltManifest { };
+class AllowedTable : public orv::test::BuiltManifest { };
+
 std::vector<std::string> keys(const auto& map)
 {
     std::vector<std::string> out;
@@ -65,7 +68,7 @@ const ManifestSize SIZES[] = {
     { "core:window", 78, 28 },
 };
 
-TEST(ManifestTable, ElevenManifestsInByteOrder)
+TEST_F(ManifestTable, ElevenManifestsInByteOrder)
 {
     EXPECT_EQ(keys(authority().manifests()),
         (std::vector<std::string> { "__app-acl__", "core", "core:app", "core:event", "core:image", "core:menu",
@@ -79,7 +82,7 @@ TEST(ManifestTable, ElevenManifestsInByteOrder)
     EXPECT_EQ(permissions, 327U);
 }
 
-TEST(ManifestTable, CorePluginSizes)
+TEST_F(ManifestTable, CorePluginSizes)
 {
     std::size_t commands = 0, members = 0;
     for (const auto& size : SIZES) {
@@ -95,7 +98,7 @@ TEST(ManifestTable, CorePluginSizes)
     EXPECT_EQ(members, 92U);
 }
 
-TEST(ManifestTable, EveryCommandHasAnAllowAndADenyPermission)
+TEST_F(ManifestTable, EveryCommandHasAnAllowAndADenyPermission)
 {
     for (const auto& size : SIZES) {
         const auto& manifest = authority().manifests().at(std::string(size.key));
@@ -126,7 +129,7 @@ TEST(ManifestTable, EveryCommandHasAnAllowAndADenyPermission)
     }
 }
 
-TEST(ManifestTable, EventAndResourcesInDetail)
+TEST_F(ManifestTable, EventAndResourcesInDetail)
 {
     const auto& event = authority().manifests().at("core:event");
     EXPECT_EQ(keys(event.permissions),
@@ -144,7 +147,7 @@ TEST(ManifestTable, EventAndResourcesInDetail)
             "allow-supports-multiple-windows" }));
 }
 
-TEST(ManifestTable, SharedCommandNamesAreSeparateRecords)
+TEST_F(ManifestTable, SharedCommandNamesAreSeparateRecords)
 {
     for (auto key : { "core:image", "core:menu", "core:tray" })
         EXPECT_EQ(authority().manifests().at(key).permissions.at("allow-new").allowed_commands,
@@ -153,7 +156,7 @@ TEST(ManifestTable, SharedCommandNamesAreSeparateRecords)
         &authority().manifests().at("core:window").permissions.at("allow-set-icon"));
 }
 
-TEST(ManifestTable, ApplicationAndCoreManifests)
+TEST_F(ManifestTable, ApplicationAndCoreManifests)
 {
     const auto& app = authority().manifests().at("__app-acl__");
     EXPECT_FALSE(app.default_set);
@@ -176,7 +179,7 @@ TEST(ManifestTable, ApplicationAndCoreManifests)
             "core:menu:default", "core:tray:default" }));
 }
 
-TEST(AllowedTable, NinetySevenCommandsInByteOrder)
+TEST_F(AllowedTable, NinetySevenCommandsInByteOrder)
 {
     auto names = keys(authority().allowed_commands());
     ASSERT_EQ(names.size(), 97U);
@@ -190,7 +193,7 @@ TEST(AllowedTable, NinetySevenCommandsInByteOrder)
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
 
-TEST(AllowedTable, EntriesAndTheirOrder)
+TEST_F(AllowedTable, EntriesAndTheirOrder)
 {
     std::size_t window_patterns = 0, remote_patterns = 0;
     std::set<const orv::url::UrlPattern*> compiled;
@@ -229,7 +232,7 @@ TEST(AllowedTable, EntriesAndTheirOrder)
     EXPECT_EQ(remote_patterns, 202U);
 }
 
-TEST(AllowedTable, NothingDeniedNoScopesAndTheAppFlag)
+TEST_F(AllowedTable, NothingDeniedNoScopesAndTheAppFlag)
 {
     EXPECT_TRUE(authority().denied_commands().empty());
     EXPECT_TRUE(authority().scopes().global_scopes().empty());

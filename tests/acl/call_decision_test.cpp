@@ -11,6 +11,8 @@ namespace {
 using namespace orv::acl;
 using orv::test::authority;
 
+class CallDecision : public orv::test::BuiltManifest { };
+
 CallOrigin remote(std::string_view origin)
 {
     auto url = orv::url::parse_url(origin);
@@ -36,7 +38,7 @@ const std::vector<std::string_view> REFUSED_ORIGINS { "https://127.0.0.1:3000", 
     "http://127.0.0.10:3000", "ws://127.0.0.1:3000", "http://localhost@evil.example:3000",
     "http://shop.example:3000" };
 
-TEST(CallDecision, EveryGrantedCommandFromMainLocallyAndOnLoopbackHttp)
+TEST_F(CallDecision, EveryGrantedCommandFromMainLocallyAndOnLoopbackHttp)
 {
     for (const auto& command : granted_commands()) {
         std::size_t grants = command.starts_with("plugin:event|") ? 2 : 1;
@@ -52,7 +54,7 @@ TEST(CallDecision, EveryGrantedCommandFromMainLocallyAndOnLoopbackHttp)
     }
 }
 
-TEST(CallDecision, GrantingEntriesAreTheMatchingOnes)
+TEST_F(CallDecision, GrantingEntriesAreTheMatchingOnes)
 {
     auto decision = check_call(authority(), "load_shop_db", "main", "main", remote("http://localhost:5173"));
     ASSERT_EQ(decision.granting.size(), 1U);
@@ -64,7 +66,7 @@ TEST(CallDecision, GrantingEntriesAreTheMatchingOnes)
     EXPECT_TRUE(std::holds_alternative<LocalContext>(listen.granting[1].context));
 }
 
-TEST(CallDecision, OtherOriginsAreRefusedForEveryCommand)
+TEST_F(CallDecision, OtherOriginsAreRefusedForEveryCommand)
 {
     for (const auto& command : granted_commands())
         for (auto origin : REFUSED_ORIGINS) {
@@ -75,7 +77,7 @@ TEST(CallDecision, OtherOriginsAreRefusedForEveryCommand)
         }
 }
 
-TEST(CallDecision, OtherWindowsAreRefusedEvenWhenTheWebviewIsCalledMain)
+TEST_F(CallDecision, OtherWindowsAreRefusedEvenWhenTheWebviewIsCalledMain)
 {
     for (const auto& command : granted_commands())
         for (std::string_view window : { "Main", "main2", "", "other", " main", "mai" }) {
@@ -89,7 +91,14 @@ struct RefusedName {
     std::string_view command;
 };
 
-class UngrantedCommand : public testing::TestWithParam<RefusedName> { };
+class UngrantedCommand : public testing::TestWithParam<RefusedName> {
+protected:
+    void SetUp() override
+    {
+        if (orv::generated::TEST_BROKEN_MANIFEST)
+            GTEST_SKIP();
+    }
+};
 
 TEST_P(UngrantedCommand, IsRefusedNamingItAsSent)
 {
@@ -118,14 +127,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, UngrantedCommand,
         RefusedName { "embedded_nul", std::string_view("load_shop_db\0x", 14) }),
     [](const auto& info) { return info.param.name; });
 
-TEST(CallDecision, SomeNeighboursOfRefusedCommandsAreGranted)
+TEST_F(CallDecision, SomeNeighboursOfRefusedCommandsAreGranted)
 {
     EXPECT_TRUE(check_call(authority(), "plugin:window|internal_toggle_maximize", "main", "main", LocalOrigin {}).allowed);
     EXPECT_TRUE(check_call(authority(), "plugin:tray|new", "main", "main", LocalOrigin {}).allowed);
     EXPECT_TRUE(check_call(authority(), "plugin:window|activity_name", "main", "main", LocalOrigin {}).allowed);
 }
 
-TEST(CallDecision, ChannelFetchIsNeverRefused)
+TEST_F(CallDecision, ChannelFetchIsNeverRefused)
 {
     EXPECT_EQ(CHANNEL_FETCH_COMMAND.size(), 30U);
     for (std::string_view window : { "main", "other" }) {
