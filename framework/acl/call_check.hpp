@@ -1,30 +1,22 @@
 #pragma once
 
-// Contract of the framework's decision on one call over the command bridge.
-// The manifest/ACL area owns this header and may extend it; the bridge calls
-// exactly this.
+// The framework's decision on one call over the command bridge. The command
+// bridge calls exactly this, after the invoke key has been checked.
 
-#include "framework/url/url.hpp"
+#include "framework/acl/runtime_authority.hpp"
 
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace orv::acl {
 
-class RuntimeAuthority;
-struct ResolvedAccessEntry;
-
-struct LocalOrigin { };
-struct RemoteOrigin {
-    url::Url origin;
-};
-using CallOrigin = std::variant<LocalOrigin, RemoteOrigin>;
+// The framework's channel-data fetch command: never refused by the check.
+inline constexpr std::string_view CHANNEL_FETCH_COMMAND = "plugin:__shell_channel__|fetch";
 
 struct CallDecision {
     bool allowed { false };
-    std::vector<ResolvedAccessEntry> granting; // copies, when allowed
+    std::vector<ResolvedAccessEntry> granting; // copies, when allowed (empty for the channel fetch)
     std::string error; // "Command {} not allowed by ACL" when refused
 };
 

@@ -1,17 +1,18 @@
 #pragma once
 
-// Contract of serving a request of the application's own origin. The
-// manifest/assets area owns this header and may extend it; the window host
-// calls exactly this.
+// Serving a request of the application's own origin from the embedded
+// assets. The window host calls exactly this, on any thread: it keeps no
+// state and draws fresh nonces for each load.
 
+#include "framework/assets/embedded_assets.hpp"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace orv::assets {
-
-class AssetProvider;
 
 struct AssetResponse {
     int status { 200 };
@@ -20,8 +21,9 @@ struct AssetResponse {
 };
 
 // `url` is the full request URL; `own_origin` is the application's origin
-// ("Access-Control-Allow-Origin"); `csp` is the configured policy text.
-AssetResponse serve_asset_request(const AssetProvider& provider, std::string_view csp,
+// (APP_ORIGIN), given back in "Access-Control-Allow-Origin"; `csp` is the
+// configured policy text, absent when the configuration has none.
+AssetResponse serve_asset_request(const AssetProvider& provider, std::optional<std::string_view> csp,
     std::string_view own_origin, std::string_view url);
 
 } // namespace orv::assets

@@ -1,0 +1,10 @@
+set(ORV_PLATFORM_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/path_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/io_error_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/file_system_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dir_listing_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/known_folders_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/temp_name_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/key_file_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data_protection_linux.cpp)
+set(ORV_PLATFORM_LIBRARIES PkgConfig::SODIUM)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "base/result.hpp"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orv::store {
+
+// Snapshots cross the command bridge as base64 text: the standard alphabet,
+// "=" padding, no line breaks.
+[[nodiscard]] std::string encode_base64(std::span<const std::uint8_t> bytes);
+
+// The text without the bytes that decoding ignores: tab, line feed, form
+// feed, carriage return, space and "=" (vertical tab is not among them).
+[[nodiscard]] std::string clean_base64_input(std::string_view text);
+
+// Lenient decoding: the ignored bytes of clean_base64_input are skipped
+// wherever they stand, pad bits are ignored and a final lone character gives
+// one byte. Any other byte outside the alphabet fails with "Invalid base64".
+[[nodiscard]] Result<Bytes> decode_base64(std::string_view text);
+
+} // namespace orv::store
