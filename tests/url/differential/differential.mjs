@@ -6,7 +6,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 
 const [oracle, modules] = process.argv.slice(2);
-const require = createRequire(path.join(modules, 'noop.js'));
+const require = createRequire(path.join(path.resolve(modules), 'noop.js'));
 const { URL: RefURL } = require('whatwg-url');
 const { URLPattern } = require('urlpattern-polyfill/urlpattern');
 
