@@ -17,18 +17,18 @@ constexpr std::string_view PACKAGE_NAME = "orvinel-desktop";
 
 static_assert(sizeof generated::WINDOW_ICON_RGBA == 4ULL * generated::WINDOW_ICON_WIDTH * generated::WINDOW_ICON_HEIGHT);
 
-WindowConfig make_window(const generated::WindowSpec& spec)
+WindowConfig make_window(const generated::WindowSettings& settings)
 {
     WindowConfig window;
-    window.label = spec.label;
-    window.url = spec.url;
-    window.title = spec.title;
-    if (spec.width)
-        window.width = *spec.width;
-    if (spec.height)
-        window.height = *spec.height;
-    window.min_width = spec.min_width;
-    window.min_height = spec.min_height;
+    window.label = settings.label;
+    window.url = settings.url;
+    window.title = settings.title;
+    if (settings.width)
+        window.width = *settings.width;
+    if (settings.height)
+        window.height = *settings.height;
+    window.min_width = settings.min_width;
+    window.min_height = settings.min_height;
     return window;
 }
 
@@ -54,8 +54,8 @@ AppManifest build_context(assets::EmbeddedAssetTable asset_table)
     std::string identifier(generated::IDENTIFIER);
 
     std::vector<WindowConfig> windows;
-    for (const auto& spec : generated::WINDOWS)
-        windows.push_back(make_window(spec));
+    for (const auto& settings : generated::WINDOWS)
+        windows.push_back(make_window(settings));
 
     SecurityConfig security;
     if (generated::CSP)

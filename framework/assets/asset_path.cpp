@@ -69,7 +69,7 @@ Utf8Unit utf8_unit(std::string_view s, std::size_t at)
 
 std::string_view strip_origin(std::string_view url, std::string_view own_origin)
 {
-    if (url.starts_with(own_origin))
+    if (url.starts_with(own_origin) && (url.size() == own_origin.size() || url[own_origin.size()] == '/'))
         return url.substr(own_origin.size());
     // Another spelling of the origin (the host may hand over a normalised
     // URL): drop the scheme and authority, whatever they are.

@@ -52,8 +52,8 @@ Result<Regex> Regex::compile(std::string_view ecmascript_source, bool ignore_cas
         return make_error("invalid regular expression /" + std::string(ecmascript_source) + "/: " + pcre2_message(error));
     auto holder = std::make_shared<Code>();
     holder->code = code;
-    // JIT is an optimisation; the interpreter gives the same answers.
-    //(void)pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
+    // No JIT: compiling it costs several times more than the interpreter
+    // ever spends on the short anchored expressions of URL components.
     std::uint32_t captures = 0;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &captures);
     Regex regex;

@@ -139,8 +139,18 @@ private:
         }
     }
 
+    // Nesting is bounded so that a hostile pattern cannot exhaust the stack;
+    // PCRE2's own limit on parentheses is lower still.
+    static constexpr std::size_t MAX_DEPTH = 200;
+
     bool disjunction(bool in_group)
     {
+        if (++m_depth > MAX_DEPTH)
+            return fail("groups nested too deeply");
+        struct Leave {
+            std::size_t& depth;
+            ~Leave() { --depth; }
+        } leave { m_depth };
         for (;;) {
             if (!alternative())
                 return false;
@@ -596,6 +606,12 @@ private:
 
     bool class_set(std::string& out)
     {
+        if (++m_depth > MAX_DEPTH)
+            return fail("classes nested too deeply");
+        struct Leave {
+            std::size_t& depth;
+            ~Leave() { --depth; }
+        } leave { m_depth };
         ++m_i; // '['
         bool negated = false;
         if (peek() == '^') {
@@ -753,6 +769,7 @@ private:
     std::size_t m_i { 0 };
     std::size_t m_group_count { 0 };
     std::vector<std::string> m_names;
+    std::size_t m_depth { 0 };
     std::size_t m_alternatives { 0 }; // '|' seen in the innermost group
     std::size_t m_alternative_terms { 0 }; // terms of the last alternative
     std::size_t m_star_at { std::string::npos }; // a '*' that ends the last term

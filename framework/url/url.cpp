@@ -139,12 +139,4 @@ Result<Url> parse_url(std::string_view input, const Url* base)
     return detail::UrlParser::parse(detail::utf8_decode(input), base);
 }
 
-Result<std::string> parse_host(std::string_view input)
-{
-    auto host = detail::parse_host(detail::utf8_decode(input), false);
-    if (!host)
-        return make_error(host.error());
-    return std::move(host->serialised);
-}
-
 } // namespace orv::url

@@ -73,11 +73,6 @@ private:
 // The basic URL parser on UTF-8 input; the error text describes what is wrong.
 Result<Url> parse_url(std::string_view input, const Url* base = nullptr);
 
-// The host parser, as the URL Standard's "host parser" with isOpaque false:
-// domains go through domain-to-ASCII, IPv4 and IPv6 addresses are
-// canonicalised. Returns the serialised host.
-Result<std::string> parse_host(std::string_view input);
-
 // The special schemes and their default ports.
 bool is_special_scheme(std::string_view scheme);
 std::optional<std::uint16_t> default_port(std::string_view scheme);

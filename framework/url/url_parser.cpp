@@ -76,6 +76,7 @@ public:
         , m_state(state_override == UrlState::None ? UrlState::SchemeStart : state_override)
     {
         m_buffer.reserve(input.size());
+        m_special = is_special_scheme(url.m_scheme);
     }
 
     Result<void> run();
@@ -98,13 +99,13 @@ private:
         return at < m_input.size() ? m_input.substr(at) : std::u32string_view {};
     }
     [[nodiscard]] bool has_override() const { return m_override != UrlState::None; }
-    [[nodiscard]] bool special() const
+    // Every assignment of the scheme goes through set_scheme, so that the
+    // per-code-point checks need no string comparison.
+    [[nodiscard]] bool special() const { return m_special; }
+    void set_scheme(const std::string& scheme)
     {
-        if (m_special_for != m_url.m_scheme) {
-            m_special_for = m_url.m_scheme;
-            m_special = is_special_scheme(m_url.m_scheme);
-        }
-        return m_special;
+        m_url.m_scheme = scheme;
+        m_special = is_special_scheme(scheme);
     }
     Step fail(std::string why)
     {
@@ -140,8 +141,7 @@ private:
     bool m_inside_brackets { false };
     bool m_password_token_seen { false };
     std::string m_error;
-    mutable std::string m_special_for { "\x01" }; // the scheme m_special was computed for
-    mutable bool m_special { false };
+    bool m_special { false };
 };
 
 void Machine::shorten_path()
@@ -184,7 +184,7 @@ Machine::Step Machine::scheme()
             if (m_url.m_scheme == "file" && m_url.m_host && m_url.m_host->empty())
                 return Step::Return;
         }
-        m_url.m_scheme = buffer;
+        set_scheme(buffer);
         if (has_override()) {
             if (m_url.m_port && m_url.m_port == default_port(m_url.m_scheme))
                 m_url.m_port.reset();
@@ -221,7 +221,7 @@ Machine::Step Machine::no_scheme()
     if (!m_base || (m_base->m_opaque_path && c() != '#'))
         return fail("relative URL without a base");
     if (m_base->m_opaque_path && c() == '#') {
-        m_url.m_scheme = m_base->m_scheme;
+        set_scheme(m_base->m_scheme);
         m_url.m_opaque_path = true;
         m_url.m_path = m_base->m_path;
         m_url.m_query = m_base->m_query;
@@ -239,7 +239,7 @@ Machine::Step Machine::no_scheme()
 
 Machine::Step Machine::relative()
 {
-    m_url.m_scheme = m_base->m_scheme;
+    set_scheme(m_base->m_scheme);
     const char32_t ch = c();
     if (ch == '/' || (special() && ch == '\\')) {
         m_state = UrlState::RelativeSlash;
@@ -395,7 +395,7 @@ Machine::Step Machine::port()
 
 Machine::Step Machine::file()
 {
-    m_url.m_scheme = "file";
+    set_scheme("file");
     m_url.m_host = std::string();
     m_url.m_host_kind = HostKind::Empty;
     const char32_t ch = c();
@@ -703,7 +703,11 @@ Result<Url> UrlParser::parse(std::u32string_view input, const Url* base)
         input.remove_prefix(1);
     while (!input.empty() && is_c0_control_or_space(input.back()))
         input.remove_suffix(1);
-    const std::u32string clean = strip_tabs_and_newlines(input);
+    bool has_tab_or_newline = false;
+    for (char32_t c : input)
+        has_tab_or_newline = has_tab_or_newline || is_tab_or_newline(c);
+    const std::u32string stripped = has_tab_or_newline ? strip_tabs_and_newlines(input) : std::u32string();
+    const std::u32string_view clean = has_tab_or_newline ? std::u32string_view(stripped) : input;
     Url url;
     Machine machine(clean, base, url, UrlState::None);
     auto ok = machine.run();

@@ -132,11 +132,11 @@ std::optional<UrlPatternResult> UrlPattern::match_components(const std::array<st
     for (std::size_t i = 0; i < URL_COMPONENT_COUNT; ++i) {
         const CompiledComponent& component = *m_components[i];
         if (!with_groups) {
-            if (!component.matches_everything && !component.regex.matches(inputs[i]))
+            if (!component.matches(inputs[i]))
                 return std::nullopt;
             continue;
         }
-        if (!component.regex.match(inputs[i], groups))
+        if (!component.match(inputs[i], groups))
             return std::nullopt;
         ComponentResult& out = result.components[i];
         out.input = inputs[i];
@@ -149,26 +149,29 @@ std::optional<UrlPatternResult> UrlPattern::match_components(const std::array<st
 bool UrlPattern::test(const Url& url) const
 {
     // Only the components that constrain anything are serialised.
+    std::optional<std::array<std::string, URL_COMPONENT_COUNT>> all;
     for (std::size_t i = 0; i < URL_COMPONENT_COUNT; ++i) {
         const CompiledComponent& component = *m_components[i];
-        if (component.matches_everything)
+        if (component.shape == CompiledComponent::Shape::Everything)
             continue;
         bool ok = false;
         switch (static_cast<UrlComponent>(i)) {
         case UrlComponent::Protocol:
-            ok = component.regex.matches(url.scheme());
+            ok = component.matches(url.scheme());
             break;
         case UrlComponent::Username:
-            ok = component.regex.matches(url.username());
+            ok = component.matches(url.username());
             break;
         case UrlComponent::Password:
-            ok = component.regex.matches(url.password());
+            ok = component.matches(url.password());
             break;
         case UrlComponent::Hostname:
-            ok = component.regex.matches(url.host_view());
+            ok = component.matches(url.host_view());
             break;
         default:
-            ok = component.regex.matches(components_of(url)[i]);
+            if (!all)
+                all = components_of(url);
+            ok = component.matches((*all)[i]);
             break;
         }
         if (!ok)

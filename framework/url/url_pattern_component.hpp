@@ -6,19 +6,29 @@
 #include "framework/url/regex.hpp"
 #include "framework/url/url_pattern_parser.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orv::url::detail {
 
 struct CompiledComponent {
+    // Two shapes need no regular-expression engine: fixed text only (the
+    // expression is that text, escaped, between anchors) and a lone "*"
+    // (".*" matches every string a canonical URL component can hold, as
+    // none holds a line terminator). Their expressions always compile.
+    enum class Shape : unsigned char { Regex, Literal, Everything };
+
     std::string pattern;
-    Regex regex;
+    Shape shape { Shape::Regex };
+    std::string literal;
+    std::optional<Regex> regex;
     std::vector<std::string> names;
     bool has_regexp_groups { false };
-    // "*" matches every string that a URL component can hold, so matching
-    // needs no engine run (groups still come from the engine).
-    bool matches_everything { false };
+
+    [[nodiscard]] bool matches(std::string_view input) const;
+    // Group values in the order of names; false when the input does not match.
+    [[nodiscard]] bool match(std::string_view input, std::vector<std::optional<std::string>>& groups) const;
 };
 
 Result<CompiledComponent> compile_component(std::string_view input, const EncodingCallback& encode,

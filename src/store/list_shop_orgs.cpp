@@ -15,8 +15,15 @@ CommandAnswer list_shop_orgs()
     auto root = find_store_root();
     if (!root)
         return make_error(std::move(root.error()));
-    if (!platform::file_metadata(*root))
-        return json_string_list({});
+    // Only a store root that is not there means "no organisations"; any
+    // other failure to examine it is reported, so the page never takes an
+    // unreachable store for an empty one.
+    auto metadata = platform::file_metadata(*root);
+    if (!metadata) {
+        if (metadata.error().kind == platform::IoErrorKind::NotFound)
+            return json_string_list({});
+        return make_error(platform::io_error_to_text(metadata.error()));
+    }
 
     auto listing = platform::DirListing::open(*root);
     if (!listing)

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Urls, RequestPath,
         PathCase { "invalid_utf8_replaced", "orvinel://localhost/a%FFb", "a\xEF\xBF\xBD" "b" },
         PathCase { "bad_escape_kept", "orvinel://localhost/50%zz%4", "50%zz%4" },
         PathCase { "other_spelling_of_origin", "orvinel://LOCALHOST:80/app.css", "app.css" },
-        PathCase { "origin_without_path", "orvinel://other", "index.html" }),
+        PathCase { "origin_without_path", "orvinel://other", "index.html" },
+        PathCase { "longer_host_is_not_the_origin", "orvinel://localhostile/x", "x" }),
     [](const auto& info) { return info.param.name; });
 
 TEST(Utf8, ReplacesEachMaximalInvalidSubpart)

@@ -79,6 +79,14 @@ TEST(Regex, RefusesWhatScriptRefusesOrTheEngineLacks)
     }
 }
 
+TEST(Regex, DeepNestingIsAnError)
+{
+    const std::string groups = std::string(100000, '(') + "a" + std::string(100000, ')');
+    EXPECT_FALSE(Regex::compile(groups, false));
+    const std::string classes = std::string(100000, '[') + "a" + std::string(100000, ']');
+    EXPECT_FALSE(Regex::compile(classes, false));
+}
+
 TEST(Regex, UncompilableGroupFailsThePattern)
 {
     // Never a pattern that silently matches everything.

@@ -202,8 +202,10 @@ void write_if_changed(const fs::path& path, const std::string& text)
 std::string key_of(const fs::path& relative)
 {
     std::string key;
-    for (const auto& part : relative)
-        key += "/" + part.string();
+    for (const auto& part : relative) {
+        key += '/';
+        key += part.string();
+    }
     return key;
 }
 

@@ -55,7 +55,7 @@ def emit_config(config, broken):
 
 namespace orv::generated {{
 
-struct WindowSpec {{
+struct WindowSettings {{
     std::string_view label;
     std::string_view url;
     std::string_view title;
@@ -66,7 +66,7 @@ inline constexpr std::string_view PRODUCT_NAME = {literal(config['product_name']
 inline constexpr std::string_view VERSION = {literal(config['version'])};
 inline constexpr std::string_view IDENTIFIER = {literal(config['identifier'])};
 inline constexpr bool WITH_GLOBAL_SCRIPTING = {'true' if config['with_global_scripting'] else 'false'};
-{span_of("WindowSpec", "WINDOWS", w_lines)}
+{span_of("WindowSettings", "WINDOWS", w_lines)}
 inline constexpr std::optional<std::string_view> CSP = {csp};
 inline constexpr std::string_view DEV_URL = {literal(dev_url)};
 // Set in test builds whose development URL is made not to parse.
