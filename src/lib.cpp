@@ -44,7 +44,7 @@ void run()
     assets::EmbeddedAssetTable assets = embedded_asset_table();
 
     std::optional<AppManifest> manifest;
-    auto constructor = rt::spawn_thread(rt::ThreadSpec { CONTEXT_THREAD_NAME, CONTEXT_THREAD_STACK },
+    auto constructor = rt::spawn_thread(rt::ThreadOptions { CONTEXT_THREAD_NAME, CONTEXT_THREAD_STACK },
         [&manifest, assets] { manifest.emplace(build_manifest(assets, std::source_location::current())); });
     if (!constructor)
         rt::panic("unable to create thread with 8MiB stack: " + constructor.error());

@@ -36,24 +36,24 @@ std::string window_start_url(std::string_view url)
     return std::string(assets::APP_ORIGIN) + "/" + std::string(url);
 }
 
-host::WindowSpec window_spec(const WindowConfig& config, const std::optional<Icon>& icon)
+host::WindowOptions window_options(const WindowConfig& config, const std::optional<Icon>& icon)
 {
-    host::WindowSpec spec;
-    spec.label = config.label;
-    spec.title = config.title;
-    spec.start_url = window_start_url(config.url);
-    spec.width = config.width;
-    spec.height = config.height;
-    spec.min_width = config.min_width;
-    spec.min_height = config.min_height;
-    spec.max_width = config.max_width;
-    spec.max_height = config.max_height;
-    spec.resizable = config.resizable;
-    spec.maximizable = config.maximizable;
-    spec.visible = config.visible;
+    host::WindowOptions options;
+    options.label = config.label;
+    options.title = config.title;
+    options.start_url = window_start_url(config.url);
+    options.width = config.width;
+    options.height = config.height;
+    options.min_width = config.min_width;
+    options.min_height = config.min_height;
+    options.max_width = config.max_width;
+    options.max_height = config.max_height;
+    options.resizable = config.resizable;
+    options.maximizable = config.maximizable;
+    options.visible = config.visible;
     if (icon)
-        spec.icon = host::WindowIcon { icon->rgba, icon->width, icon->height };
-    return spec;
+        options.icon = host::WindowIcon { icon->rgba, icon->width, icon->height };
+    return options;
 }
 
 // The channel plugin's name, from the one command the check never refuses.
@@ -109,7 +109,7 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
         setup.init_scripts.push_back(with_invoke_key(script, m_invoke_key));
     for (const auto& window : m.config.app.windows) {
         if (window.create)
-            setup.windows.push_back(window_spec(window, m.default_window_icon));
+            setup.windows.push_back(window_options(window, m.default_window_icon));
     }
     setup.bridge = state->bridge.get();
 

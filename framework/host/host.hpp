@@ -24,7 +24,7 @@ struct WindowIcon {
     std::uint32_t height { 0 };
 };
 
-struct WindowSpec {
+struct WindowOptions {
     std::string label;
     std::string title;
     std::string start_url; // absolute
@@ -53,7 +53,7 @@ struct HostSetup {
     // Scripts run at the start of every top-level document, never in frames,
     // in list order.
     std::vector<std::string> init_scripts;
-    std::vector<WindowSpec> windows;
+    std::vector<WindowOptions> windows;
     // Asked when the user closes a window: true when a page script takes the
     // close over, so the window stays. Unset: the window closes.
     std::function<bool(std::string_view window_label)> close_requested;

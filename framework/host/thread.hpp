@@ -16,7 +16,7 @@ namespace orv::rt {
 // The longest thread name the system keeps, in bytes.
 inline constexpr std::size_t MAX_THREAD_NAME = 15;
 
-struct ThreadSpec {
+struct ThreadOptions {
     std::string name;
     std::size_t stack_size { 0 };
 };
@@ -25,7 +25,7 @@ class JoinHandle;
 
 // Starts `body` on a new thread with exactly the given stack and name; the
 // system's error text when the thread cannot be created.
-Result<JoinHandle> spawn_thread(ThreadSpec spec, std::function<void()> body);
+Result<JoinHandle> spawn_thread(ThreadOptions options, std::function<void()> body);
 
 enum class JoinResult { Finished, Panicked };
 
@@ -42,7 +42,7 @@ public:
     struct State;
 
 private:
-    friend Result<JoinHandle> spawn_thread(ThreadSpec, std::function<void()>);
+    friend Result<JoinHandle> spawn_thread(ThreadOptions, std::function<void()>);
     explicit JoinHandle(std::unique_ptr<State> state);
 
     std::unique_ptr<State> m_state;

@@ -20,7 +20,7 @@ struct HostState;
 
 struct WindowState {
     HostState* host { nullptr };
-    WindowSpec spec;
+    WindowOptions options;
     BridgeEndpoint endpoint;
     GtkWidget* window { nullptr };
 };
@@ -53,7 +53,7 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
     auto* window = static_cast<WindowState*>(data);
     try {
         const auto& ask = window->host->setup.close_requested;
-        return ask && ask(window->spec.label) ? TRUE : FALSE;
+        return ask && ask(window->options.label) ? TRUE : FALSE;
     } catch (...) {
         return FALSE;
     }
@@ -93,32 +93,32 @@ void apply_icon(GtkWindow* window, const WindowIcon& icon)
     g_bytes_unref(pixels);
 }
 
-void apply_size(GtkWindow* window, const WindowSpec& spec)
+void apply_size(GtkWindow* window, const WindowOptions& options)
 {
-    gtk_window_set_default_size(window, static_cast<int>(spec.width), static_cast<int>(spec.height));
+    gtk_window_set_default_size(window, static_cast<int>(options.width), static_cast<int>(options.height));
     GdkGeometry hints {};
     int mask = 0;
-    if (spec.min_width || spec.min_height) {
-        hints.min_width = static_cast<int>(spec.min_width.value_or(0));
-        hints.min_height = static_cast<int>(spec.min_height.value_or(0));
+    if (options.min_width || options.min_height) {
+        hints.min_width = static_cast<int>(options.min_width.value_or(0));
+        hints.min_height = static_cast<int>(options.min_height.value_or(0));
         mask |= GDK_HINT_MIN_SIZE;
     }
-    if (spec.max_width || spec.max_height) {
-        hints.max_width = static_cast<int>(spec.max_width.value_or(G_MAXINT16));
-        hints.max_height = static_cast<int>(spec.max_height.value_or(G_MAXINT16));
+    if (options.max_width || options.max_height) {
+        hints.max_width = static_cast<int>(options.max_width.value_or(G_MAXINT16));
+        hints.max_height = static_cast<int>(options.max_height.value_or(G_MAXINT16));
         mask |= GDK_HINT_MAX_SIZE;
     }
     if (mask)
         gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(mask));
-    gtk_window_set_resizable(window, spec.resizable ? TRUE : FALSE);
+    gtk_window_set_resizable(window, options.resizable ? TRUE : FALSE);
 }
 
-void create_window(HostState& host, const WindowSpec& spec)
+void create_window(HostState& host, const WindowOptions& options)
 {
     auto state = std::make_unique<WindowState>();
     state->host = &host;
-    state->spec = spec;
-    state->endpoint = BridgeEndpoint { host.setup.bridge, spec.label, spec.label };
+    state->options = options;
+    state->endpoint = BridgeEndpoint { host.setup.bridge, options.label, options.label };
 
     WebKitUserContentManager* manager = new_content_manager(host, state->endpoint);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.context,
@@ -130,17 +130,17 @@ void create_window(HostState& host, const WindowSpec& spec)
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     state->window = window;
-    gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
-    apply_size(GTK_WINDOW(window), spec);
-    if (spec.icon)
-        apply_icon(GTK_WINDOW(window), *spec.icon);
+    gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
+    apply_size(GTK_WINDOW(window), options);
+    if (options.icon)
+        apply_icon(GTK_WINDOW(window), *options.icon);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), state.get());
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), state.get());
 
-    webkit_web_view_load_uri(view, spec.start_url.c_str());
+    webkit_web_view_load_uri(view, options.start_url.c_str());
     gtk_widget_show(GTK_WIDGET(view));
-    if (spec.visible)
+    if (options.visible)
         gtk_widget_show(window);
     ++host.open_windows;
     host.windows.push_back(std::move(state));
@@ -150,8 +150,8 @@ gboolean on_loop_ready(gpointer data)
 {
     auto& host = *static_cast<HostState*>(data);
     try {
-        for (const auto& spec : host.setup.windows)
-            create_window(host, spec);
+        for (const auto& options : host.setup.windows)
+            create_window(host, options);
     } catch (const std::exception& error) {
         rt::panic_and_exit(std::string("Failed to setup app: ") + error.what());
     }

@@ -11,7 +11,7 @@ namespace orv::rt {
 struct JoinHandle::State {
     pthread_t thread {};
     bool joined { false };
-    ThreadSpec spec;
+    ThreadOptions options;
     std::function<void()> body;
     bool panicked { false };
 };
@@ -23,7 +23,7 @@ thread_local char t_thread_name[MAX_THREAD_NAME + 1] = "";
 void* thread_main(void* raw)
 {
     auto* state = static_cast<JoinHandle::State*>(raw);
-    std::strncpy(t_thread_name, state->spec.name.c_str(), MAX_THREAD_NAME);
+    std::strncpy(t_thread_name, state->options.name.c_str(), MAX_THREAD_NAME);
     pthread_setname_np(pthread_self(), t_thread_name);
     try {
         state->body();
@@ -55,18 +55,18 @@ std::string_view current_thread_name()
     return "main";
 }
 
-Result<JoinHandle> spawn_thread(ThreadSpec spec, std::function<void()> body)
+Result<JoinHandle> spawn_thread(ThreadOptions options, std::function<void()> body)
 {
-    if (spec.name.size() > MAX_THREAD_NAME)
+    if (options.name.size() > MAX_THREAD_NAME)
         return make_error("thread name longer than " + std::to_string(MAX_THREAD_NAME) + " bytes");
     auto state = std::make_unique<JoinHandle::State>();
-    state->spec = std::move(spec);
+    state->options = std::move(options);
     state->body = std::move(body);
 
     pthread_attr_t attributes;
     if (int error = pthread_attr_init(&attributes))
         return make_error(os_error_text(error));
-    int error = pthread_attr_setstacksize(&attributes, state->spec.stack_size);
+    int error = pthread_attr_setstacksize(&attributes, state->options.stack_size);
     if (!error)
         error = pthread_create(&state->thread, &attributes, thread_main, state.get());
     pthread_attr_destroy(&attributes);
