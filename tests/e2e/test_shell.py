@@ -95,6 +95,8 @@ def scenario_shop(args, display, home):
         if size:
             check(size[:2] == [1280, 800], "the window opens at 1280 x 800", size)
             check(size[2:] == [1024, 680], "the window cannot be made smaller than 1024 x 680", size)
+            icon = xtool(args, display, "icon", WINDOW_TITLE).stdout.split()
+            check(icon == ["16", "16", "0d9488ff"], "the window shows the teal 16 x 16 icon", icon)
 
         r = servers.state.wait_report("shop", 120)
         check(r is not None, "the start page's script sent the view on to the shop, whose script reported")

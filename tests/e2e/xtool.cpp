@@ -1,12 +1,15 @@
 // Test helper for the window tests, run against the test's own X server:
 //   xtool window TITLE       prints "WIDTH HEIGHT MIN_WIDTH MIN_HEIGHT" of the
 //                            top-level window with that title, or fails
+//   xtool icon TITLE         prints "WIDTH HEIGHT RRGGBBAA" of the window's
+//                            first icon and its first pixel
 //   xtool close TITLE        asks that window to close, as a window manager
 //                            does when the user clicks its close button
 //   xtool screenshot FILE    saves the whole screen as PNG
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
@@ -63,6 +66,28 @@ int print_window(Display* display, Window window)
     return 0;
 }
 
+int print_icon(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(display, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            != Success
+        || !data || count < 3) {
+        std::fprintf(stderr, "the window has no icon\n");
+        return 1;
+    }
+    // 32-bit properties come as longs: width, height, then ARGB pixels.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    unsigned long argb = values[2];
+    std::printf("%lu %lu %02lx%02lx%02lx%02lx\n", values[0], values[1], (argb >> 16) & 0xFF, (argb >> 8) & 0xFF,
+        argb & 0xFF, (argb >> 24) & 0xFF);
+    XFree(data);
+    return 0;
+}
+
 int close_window(Display* display, Window window)
 {
     XEvent event {};
@@ -98,7 +123,7 @@ int screenshot(const char* file)
 int main(int argc, char** argv)
 {
     if (argc != 3 || !gdk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "usage: xtool window|close|screenshot ARG (with DISPLAY set)\n");
+        std::fprintf(stderr, "usage: xtool window|icon|close|screenshot ARG (with DISPLAY set)\n");
         return 2;
     }
     if (std::strcmp(argv[1], "screenshot") == 0)
@@ -111,6 +136,8 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "window") == 0)
         return print_window(display, window);
+    if (std::strcmp(argv[1], "icon") == 0)
+        return print_icon(display, window);
     if (std::strcmp(argv[1], "close") == 0)
         return close_window(display, window);
     return 2;
