@@ -2,11 +2,13 @@
 // every top-level document of the window (never into frames). The host
 // replaces __SHELL_INVOKE_KEY__ with this run's invoke key before injecting it.
 //
-// A call travels as a "__shell_call__" event on the document to the host's
-// relay, which runs in a script world of its own; the answer comes back as a
-// "__shell_answer__" event. The call's detail is one string:
-// "ID\nKEY\nKIND\nLENGTH\n" + command + body, where LENGTH is the command's
-// length and KIND is "json" or "bytes". Must match the relay of the host.
+// A call travels to the host's relay, which runs in a script world of its
+// own, as two events on the document, one right after the other:
+// "__shell_call_head__" with "ID\nKEY\nKIND\n" + command (KIND is "json" or
+// "bytes") and "__shell_call__" with the body alone, so that a large body is
+// never joined to anything. The answer comes back the same way:
+// "__shell_answer_head__" with "ID\n" + "1" or "0", then "__shell_answer__"
+// with the JSON text or the error text. Must match the relay of the host.
 (function () {
   'use strict';
   if (window.__SHELL__) return;
@@ -34,16 +36,21 @@
   const pending = new MapType();
   let nextId = 1;
 
+  let answerHead = null;
+  addListener.call(doc, '__shell_answer_head__', (event) => {
+    answerHead = typeof event.detail === 'string' ? event.detail : null;
+  }, true);
   addListener.call(doc, '__shell_answer__', (event) => {
-    const detail = event.detail;
-    if (typeof detail !== 'string') return;
-    const end = indexOf.call(detail, '\n');
-    const id = Number(slice.call(detail, 0, end));
+    const head = answerHead;
+    const text = event.detail;
+    answerHead = null;
+    if (head === null || typeof text !== 'string') return;
+    const end = indexOf.call(head, '\n');
+    const id = Number(slice.call(head, 0, end));
     const call = mapGet.call(pending, id);
     if (!call) return;
     mapDelete.call(pending, id);
-    const text = slice.call(detail, end + 2);
-    if (detail[end + 1] !== '1') {
+    if (head[end + 1] !== '1') {
       call.reject(text);
       return;
     }
@@ -87,8 +94,8 @@
       }
       const id = nextId++;
       mapSet.call(pending, id, { resolve, reject });
-      const detail = id + '\n' + invokeKey + '\n' + kind + '\n' + command.length + '\n' + command + body;
-      dispatch.call(doc, new Custom('__shell_call__', { detail }));
+      dispatch.call(doc, new Custom('__shell_call_head__', { detail: id + '\n' + invokeKey + '\n' + kind + '\n' + command }));
+      dispatch.call(doc, new Custom('__shell_call__', { detail: body }));
     });
   }
 

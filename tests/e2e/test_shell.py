@@ -152,7 +152,7 @@ def scenario_shop(args, display, home):
         check(h["notJsonAtAll"].startswith("0invalid JSON"), "a body that is not JSON is refused", h["notJsonAtAll"])
         check(h["unknownKind"].startswith("0unsupported payload"), "an unknown payload kind is refused", h["unknownKind"])
         check(h["wideBytes"].startswith("0invalid byte payload"), "a byte payload that is not bytes is refused", h["wideBytes"])
-        for key in ("wrongKey", "noKey", "objectDetail"):
+        for key in ("wrongKey", "noKey", "objectDetail", "bodyWithoutHead"):
             check(h[key] == "no answer", "a call without the right key gets no answer: " + key, h[key])
         for key, value in r["urls"].items():
             check(value == "failed", "the bridge has no URL a request could reach: " + key, value)

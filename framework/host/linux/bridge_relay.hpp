@@ -6,9 +6,11 @@
 // it reports is the engine's own serialisation of the document's origin,
 // which no page script can change.
 //
-// Calls arrive as a "__shell_call__" event on the document whose detail is
-// one string: "ID\nKEY\nKIND\nLENGTH\n" followed by the command name (LENGTH
-// UTF-16 units) and the body. Must match framework/client/shell.js.
+// A call arrives as two events on the document, one right after the other:
+// "__shell_call_head__" with "ID\nKEY\nKIND\n" and the command name, then
+// "__shell_call__" with the body alone, so that a large body crosses without
+// being joined to anything. Answers go back the same way. Must match
+// framework/client/shell.js.
 
 namespace orv::host::linux_gtk {
 
@@ -27,24 +29,30 @@ inline constexpr const char* BRIDGE_RELAY_SCRIPT = R"JS((function () {
   const doc = document;
   const dispatch = EventTarget.prototype.dispatchEvent;
   const Custom = CustomEvent;
-  const answer = (id, ok, text) =>
-    dispatch.call(doc, new Custom('__shell_answer__', { detail: id + '\n' + (ok ? '1' : '0') + text }));
+  const answer = (id, ok, text) => {
+    dispatch.call(doc, new Custom('__shell_answer_head__', { detail: id + '\n' + (ok ? '1' : '0') }));
+    dispatch.call(doc, new Custom('__shell_answer__', { detail: text }));
+  };
+  let head = null;
+  doc.addEventListener('__shell_call_head__', (event) => {
+    head = typeof event.detail === 'string' ? event.detail : null;
+  }, true);
   doc.addEventListener('__shell_call__', (event) => {
-    const detail = event.detail;
-    if (typeof detail !== 'string') return;
+    const detail = head;
+    const body = event.detail;
+    head = null;
+    if (detail === null || typeof body !== 'string') return;
     const fields = [];
     let at = 0;
-    for (let i = 0; i < 4; i++) {
+    for (let i = 0; i < 3; i++) {
       const end = detail.indexOf('\n', at);
       if (end < 0) return;
       fields.push(detail.slice(at, end));
       at = end + 1;
     }
-    const [id, key, kind, lengthText] = fields;
-    const length = Number(lengthText);
-    if (!/^[0-9]+$/.test(id) || !Number.isSafeInteger(length) || at + length > detail.length) return;
-    const command = detail.slice(at, at + length);
-    const body = detail.slice(at + length);
+    const [id, key, kind] = fields;
+    const command = detail.slice(at);
+    if (!/^[0-9]+$/.test(id)) return;
     if (native) {
       native(key, String(window.origin), command, kind, encoder.encode(body),
         (ok, bytes) => answer(id, ok, decoder.decode(bytes)));

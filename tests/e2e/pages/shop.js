@@ -53,19 +53,23 @@
   // A hostile script that sniffs the invoke key off the page's own events
   // and sends what the client library never would.
   let sniffed = null;
-  document.addEventListener('__shell_call__', (e) => {
+  document.addEventListener('__shell_call_head__', (e) => {
     if (sniffed === null) sniffed = e.detail.split('\n')[1];
   }, true);
   await call('local_data_dir');
   const raw = (kind, cmd, body, key = sniffed) => {
     const id = 900000 + Math.floor(Math.random() * 99999);
     const answer = new Promise((resolve) => {
+      let mine = null;
+      document.addEventListener('__shell_answer_head__', (e) => {
+        mine = e.detail.startsWith(id + '\n') ? e.detail.slice(String(id).length + 1) : null;
+      });
       document.addEventListener('__shell_answer__', (e) => {
-        if (e.detail.startsWith(id + '\n')) resolve(e.detail.slice(String(id).length + 1));
+        if (mine !== null) resolve(mine + e.detail);
       });
     });
-    document.dispatchEvent(new CustomEvent('__shell_call__',
-      { detail: id + '\n' + key + '\n' + kind + '\n' + cmd.length + '\n' + cmd + body }));
+    document.dispatchEvent(new CustomEvent('__shell_call_head__', { detail: id + '\n' + key + '\n' + kind + '\n' + cmd }));
+    document.dispatchEvent(new CustomEvent('__shell_call__', { detail: body }));
     return Promise.race([answer, new Promise((res) => setTimeout(() => res('no answer'), 3000))]);
   };
   r.keySniffed = typeof sniffed === 'string' && sniffed.length > 0;
@@ -77,7 +81,12 @@
     wrongKey: await raw('json', 'persist_shop_db', '{"orgId":"wrongkey"}', 'not-the-key'),
     noKey: await raw('json', 'persist_shop_db', '{"orgId":"nokey"}', ''),
     objectDetail: await new Promise((resolve) => {
-      document.dispatchEvent(new CustomEvent('__shell_call__', { detail: { cmd: 'persist_shop_db' } }));
+      document.dispatchEvent(new CustomEvent('__shell_call_head__', { detail: '1\n' + sniffed + '\njson\npersist_shop_db' }));
+      document.dispatchEvent(new CustomEvent('__shell_call__', { detail: { orgId: 'objectdetail' } }));
+      setTimeout(() => resolve('no answer'), 300);
+    }),
+    bodyWithoutHead: await new Promise((resolve) => {
+      document.dispatchEvent(new CustomEvent('__shell_call__', { detail: '{"orgId":"nohead"}' }));
       setTimeout(() => resolve('no answer'), 300);
     }),
   };
