@@ -31,6 +31,7 @@ set(ORV_AREAS
   base
   platform
   framework/ipc
-  src/store
-  tests/store
-  tests/windows)
+  src/store)
+if(ORV_BUILD_TESTS)
+  list(APPEND ORV_AREAS tests/store tests/windows)
+endif()

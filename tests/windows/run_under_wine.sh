@@ -14,6 +14,14 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # any profile that is not marked as theirs to use.
 export ORV_TEST_DISPOSABLE_PROFILE=1
 
+# A run that failed may have left the profile changed (a test that died
+# before putting the AppData folder back): start the next one afresh.
+clean_marker=$prefix/.orv-last-run-passed
+if [[ -d $prefix && ! -f $clean_marker ]]; then
+  echo "Removing the Wine prefix of a failed run: $prefix"
+  rm -rf -- "$prefix"
+fi
+rm -f -- "$clean_marker"
 if [[ ! -f $prefix/system.reg ]]; then
   echo "Creating the Wine prefix $prefix"
   "$wine" wineboot --init >/dev/null 2>&1 || { echo "wineboot failed"; exit 1; }
@@ -31,4 +39,5 @@ for exe in "$@"; do
 done
 # Leave no server of this prefix behind.
 "$wineserver" -w
+[[ $status -eq 0 ]] && touch -- "$clean_marker"
 exit $status
