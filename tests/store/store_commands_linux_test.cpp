@@ -133,6 +133,13 @@ TEST_F(StoreCommandsLinux, ListFollowsLinksAndSkipsNamesThatAreNotUtf8)
     EXPECT_EQ(names, (std::vector<std::string> { "linked", "with file" }));
 }
 
+TEST_F(StoreCommandsLinux, ListPassesOnAStoreRootThatCannotBeExamined)
+{
+    fs::create_directories(data_home());
+    fs::create_symlink("Orvinel", store_root());
+    EXPECT_EQ(call_json("list_shop_orgs", "{}").text, "Too many levels of symbolic links (os error 40)");
+}
+
 TEST_F(StoreCommandsLinux, EveryUnusableEnvironmentLeavesTheRoamingFolderUnresolved)
 {
     struct Environment {

@@ -211,13 +211,6 @@ TEST_F(StoreCommands, ListPassesOnAStoreRootThatCannotBeListed)
     EXPECT_EQ(call_json("list_shop_orgs", "{}").text, platform_error_texts().listing_a_file);
 }
 
-TEST_F(StoreCommands, ListPassesOnAStoreRootThatCannotBeExamined)
-{
-    fs::create_directories(data_home());
-    fs::create_symlink("Orvinel", store_root());
-    EXPECT_EQ(call_json("list_shop_orgs", "{}").text, "Too many levels of symbolic links (os error 40)");
-}
-
 TEST_F(StoreCommands, LocalDataDirAnswersTheStoreRootAndCreatesNothing)
 {
     auto result = call_json("local_data_dir", "{}");
