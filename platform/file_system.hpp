@@ -26,10 +26,11 @@ struct FileMetadata {
 
 // Makes `path` a file whose whole content is `bytes`, replacing an earlier
 // file atomically: the bytes go to a temporary file unique to this call
-// beside `path`, are flushed to disk, and the temporary file is renamed over
-// `path`, whose folder is then flushed. On failure the temporary file is
-// removed and an earlier file at `path` stays as it was. Interrupted writes
-// are retried.
+// beside `path`, are flushed to disk, and the temporary file then takes the
+// place of `path` (Linux: renamed over it, and the folder flushed; Windows:
+// ReplaceFileW over an existing file, else MoveFileExW with write-through).
+// On failure the temporary file is removed and an earlier file at `path`
+// stays as it was. Interrupted writes are retried.
 [[nodiscard]] IoResult<void> write_file_atomic(const NativePath& path, std::span<const std::uint8_t> bytes);
 
 // Creates the folder and every missing folder above it. A folder that

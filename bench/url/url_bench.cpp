@@ -1,6 +1,7 @@
 // Compiling a remote-origin pattern as the access check does, and matching
 // an origin against it. Start-up compiles about two hundred of these.
 
+#include "framework/acl/resolved.hpp"
 #include "framework/url/url_pattern.hpp"
 
 #include <benchmark/benchmark.h>
@@ -12,18 +13,13 @@ namespace {
 
 using namespace orv::url;
 
+// The pattern exactly as the access check compiles it.
 orv::Result<UrlPattern> compile_origin_pattern(std::string_view text)
 {
-    auto init = parse_constructor_string(text);
-    if (!init)
-        return orv::make_error(init.error());
-    if (!init->search || init->search->empty())
-        init->search = "*";
-    if (!init->hash || init->hash->empty())
-        init->hash = "*";
-    if (!init->pathname || init->pathname->empty() || *init->pathname == "/")
-        init->pathname = "*";
-    return UrlPattern::create(*init, {});
+    auto remote = orv::acl::parse_url_pattern(text);
+    if (!remote)
+        return orv::make_error(remote.error());
+    return remote->pattern();
 }
 
 UrlPattern shop_pattern()

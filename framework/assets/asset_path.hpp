@@ -15,7 +15,4 @@ std::string request_path(std::string_view url, std::string_view own_origin);
 // The key "/" + path.
 std::string asset_key(std::string_view path);
 
-// Replaces every invalid UTF-8 sequence with U+FFFD.
-std::string to_valid_utf8(std::string_view bytes);
-
 } // namespace orv::assets

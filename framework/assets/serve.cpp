@@ -1,5 +1,6 @@
 #include "framework/assets/serve.hpp"
 
+#include "base/utf8.hpp"
 #include "framework/assets/asset_path.hpp"
 #include "framework/assets/content_type.hpp"
 #include "framework/assets/csp.hpp"
@@ -49,7 +50,7 @@ AssetResponse serve_asset_request(const AssetProvider& provider, std::optional<s
     }
     response.headers.emplace_back("Content-Type", content_type(path, *bytes));
     if (key->ends_with(".html") && csp) {
-        std::string page = to_valid_utf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        std::string page = utf8_lossy(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
         response.headers.emplace_back("Content-Security-Policy", prepare_policy(provider, *csp, *key, page));
         response.body = std::move(page);
     } else {

@@ -5,7 +5,6 @@
 namespace {
 
 using orv::assets::request_path;
-using orv::assets::to_valid_utf8;
 
 constexpr std::string_view ORIGIN = "orvinel://localhost";
 
@@ -37,18 +36,5 @@ INSTANTIATE_TEST_SUITE_P(Urls, RequestPath,
         PathCase { "origin_without_path", "orvinel://other", "index.html" },
         PathCase { "longer_host_is_not_the_origin", "orvinel://localhostile/x", "x" }),
     [](const auto& info) { return info.param.name; });
-
-TEST(Utf8, ReplacesEachMaximalInvalidSubpart)
-{
-    const std::string fffd = "\xEF\xBF\xBD";
-    EXPECT_EQ(to_valid_utf8("plain"), "plain");
-    EXPECT_EQ(to_valid_utf8("\xE2\x80\xA6"), "\xE2\x80\xA6");
-    EXPECT_EQ(to_valid_utf8("\xE2\x80"), fffd); // truncated: one replacement
-    EXPECT_EQ(to_valid_utf8("\xE0\x80\x80"), fffd + fffd + fffd); // overlong: each byte
-    EXPECT_EQ(to_valid_utf8("\xED\xA0\x80"), fffd + fffd + fffd); // surrogate
-    EXPECT_EQ(to_valid_utf8("\xF4\x90\x80\x80"), fffd + fffd + fffd + fffd); // above U+10FFFF
-    EXPECT_EQ(to_valid_utf8("a\xC3(b"), "a" + fffd + "(b");
-    EXPECT_EQ(to_valid_utf8(std::string_view("\0x", 2)), std::string("\0x", 2));
-}
 
 } // namespace

@@ -1,6 +1,7 @@
 // The two remote-origin patterns of the shop, compiled as the access check
 // compiles them, against origins a hostile page might present.
 
+#include "framework/acl/resolved.hpp"
 #include "framework/url/url_pattern.hpp"
 
 #include <gtest/gtest.h>
@@ -10,20 +11,13 @@
 namespace orv::url {
 namespace {
 
-// Constructor string, then absent or empty search and hash become "*", an
-// absent, empty or "/" pathname becomes "*", then the default options.
-Result<UrlPattern> compile_origin_pattern(std::string_view text)
+// The pattern exactly as the access check compiles it.
+orv::Result<UrlPattern> compile_origin_pattern(std::string_view text)
 {
-    auto init = parse_constructor_string(text);
-    if (!init)
-        return make_error(init.error());
-    if (!init->search || init->search->empty())
-        init->search = "*";
-    if (!init->hash || init->hash->empty())
-        init->hash = "*";
-    if (!init->pathname || init->pathname->empty() || *init->pathname == "/")
-        init->pathname = "*";
-    return UrlPattern::create(*init, {});
+    auto remote = orv::acl::parse_url_pattern(text);
+    if (!remote)
+        return orv::make_error(remote.error());
+    return remote->pattern();
 }
 
 struct OriginCase {
