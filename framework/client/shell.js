@@ -7,8 +7,11 @@
 // "__shell_call_head__" with "ID\nKEY\nKIND\n" + command (KIND is "json" or
 // "bytes") and "__shell_call__" with the body alone, so that a large body is
 // never joined to anything. The answer comes back the same way:
-// "__shell_answer_head__" with "ID\n" + "1" or "0", then "__shell_answer__"
-// with the JSON text or the error text. Must match the relay of the host.
+// "__shell_answer_head__" with "ID\n" + FORM, then "__shell_answer__" with
+// the text: FORM "0" an error text, "1" a JSON text, "2" the value of an
+// answer that is a JSON string with nothing escaped (the relay has taken its
+// quotes off; a snapshot's tens of MiB need no parse). Must match the relay
+// of the host.
 (function () {
   'use strict';
   if (window.__SHELL__) return;
@@ -50,7 +53,12 @@
     const call = mapGet.call(pending, id);
     if (!call) return;
     mapDelete.call(pending, id);
-    if (head[end + 1] !== '1') {
+    const form = head[end + 1];
+    if (form === '2') {
+      call.resolve(text);
+      return;
+    }
+    if (form !== '1') {
       call.reject(text);
       return;
     }

@@ -9,8 +9,9 @@
 // A call arrives as two events on the document, one right after the other:
 // "__shell_call_head__" with "ID\nKEY\nKIND\n" and the command name, then
 // "__shell_call__" with the body alone, so that a large body crosses without
-// being joined to anything. Answers go back the same way. Must match
-// framework/client/shell.js.
+// being joined to anything. Answers go back the same way, the head saying
+// whether the text is an error, a JSON text or already the value of a JSON
+// string. Must match framework/client/shell.js.
 
 namespace orv::host::linux_gtk {
 
@@ -29,8 +30,9 @@ inline constexpr const char* BRIDGE_RELAY_SCRIPT = R"JS((function () {
   const doc = document;
   const dispatch = EventTarget.prototype.dispatchEvent;
   const Custom = CustomEvent;
-  const answer = (id, ok, text) => {
-    dispatch.call(doc, new Custom('__shell_answer_head__', { detail: id + '\n' + (ok ? '1' : '0') }));
+  // form: 0 an error text, 1 a JSON text, 2 the value of a JSON string.
+  const answer = (id, form, text) => {
+    dispatch.call(doc, new Custom('__shell_answer_head__', { detail: id + '\n' + form }));
     dispatch.call(doc, new Custom('__shell_answer__', { detail: text }));
   };
   let head = null;
@@ -55,12 +57,12 @@ inline constexpr const char* BRIDGE_RELAY_SCRIPT = R"JS((function () {
     if (!/^[0-9]+$/.test(id)) return;
     if (native) {
       native(key, String(window.origin), command, kind, encoder.encode(body),
-        (ok, bytes) => answer(id, ok, decoder.decode(bytes)));
+        (form, buffer, start, length) => answer(id, form, decoder.decode(new Uint8Array(buffer, start, length))));
       return;
     }
     post([key, String(window.origin), command, kind, body]).then((reply) => {
-      if (typeof reply === 'string') answer(id, true, reply);
-      else if (Array.isArray(reply) && typeof reply[0] === 'string') answer(id, false, reply[0]);
+      if (typeof reply === 'string') answer(id, 1, reply);
+      else if (Array.isArray(reply) && typeof reply[0] === 'string') answer(id, 0, reply[0]);
     }, () => { /* a dropped call gets no answer */ });
   }, true);
 })();
