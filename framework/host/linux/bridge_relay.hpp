@@ -35,6 +35,17 @@ inline constexpr const char* BRIDGE_RELAY_SCRIPT = R"JS((function () {
     dispatch.call(doc, new Custom('__shell_answer_head__', { detail: id + '\n' + form }));
     dispatch.call(doc, new Custom('__shell_answer__', { detail: text }));
   };
+  // The body's UTF-8 bytes go into one buffer kept from call to call: the
+  // native side copies them out before it returns, and a fresh buffer of
+  // tens of MiB costs far more to map and fill than the encoding itself.
+  let scratch = new Uint8Array(0);
+  const utf8 = (text) => {
+    if (scratch.length < text.length) scratch = new Uint8Array(text.length);
+    const done = encoder.encodeInto(text, scratch);
+    // Not all of it fitted: the text holds characters of more than one byte.
+    if (done.read < text.length) return encoder.encode(text);
+    return scratch.subarray(0, done.written);
+  };
   let head = null;
   doc.addEventListener('__shell_call_head__', (event) => {
     head = typeof event.detail === 'string' ? event.detail : null;
@@ -56,7 +67,7 @@ inline constexpr const char* BRIDGE_RELAY_SCRIPT = R"JS((function () {
     const command = detail.slice(at);
     if (!/^[0-9]+$/.test(id)) return;
     if (native) {
-      native(key, String(window.origin), command, kind, encoder.encode(body),
+      native(key, String(window.origin), command, kind, utf8(body),
         (form, buffer, start, length) => answer(id, form, decoder.decode(new Uint8Array(buffer, start, length))));
       return;
     }
