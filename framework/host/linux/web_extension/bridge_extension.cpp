@@ -97,21 +97,38 @@ void hand_over(JSCValue* done, bool ok, JSCValue* buffer, const char* text, std:
     g_object_unref(kind);
 }
 
-// The answer's text is copied into a new ArrayBuffer by `fill`. (An
-// ArrayBuffer over memory of our own, such as the mapped memory file, is
-// refused by the engine: its buffers must live in its own cage.)
-template <class Fill>
-void deliver(JSCValue* done, bool ok, std::size_t size, Fill fill)
+constexpr const char* ANSWER_BUFFER_KEY = "orvinel-answer-buffer";
+
+// The ArrayBuffer an answer of `size` bytes is copied into: the one kept on
+// the context from an earlier answer when it is large enough, else a new one
+// that is kept in its place. The relay decodes the bytes before done()
+// returns, so the buffer is free again for the next answer, and a large
+// answer does not pay for mapping and zeroing a fresh buffer of tens of MiB.
+// (An ArrayBuffer over memory of our own, such as the mapped memory file,
+// is refused by the engine: its buffers must live in its own cage.)
+JSCValue* answer_buffer(JSCContext* context, std::size_t size)
 {
-    JSCContext* context = jsc_value_get_context(done);
+    auto* kept = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(context), ANSWER_BUFFER_KEY));
+    if (kept && jsc_value_array_buffer_get_size(kept) >= size)
+        return JSC_VALUE(g_object_ref(kept));
     JSCValue* constructor = jsc_context_get_value(context, "ArrayBuffer");
     JSCValue* length = jsc_value_new_number(context, static_cast<double>(size));
     JSCValue* buffer = jsc_value_constructor_call(constructor, JSC_TYPE_VALUE, length, G_TYPE_NONE);
     g_object_unref(length);
     g_object_unref(constructor);
+    if (buffer && jsc_value_is_array_buffer(buffer))
+        g_object_set_data_full(G_OBJECT(context), ANSWER_BUFFER_KEY, g_object_ref(buffer), g_object_unref);
+    return buffer;
+}
+
+// Copies the answer's text into the answer buffer by `fill` and hands it over.
+template <class Fill>
+void deliver(JSCValue* done, bool ok, std::size_t size, Fill fill)
+{
+    JSCValue* buffer = answer_buffer(jsc_value_get_context(done), size);
     gsize got = 0;
     auto* data = static_cast<char*>(buffer ? jsc_value_array_buffer_get_data(buffer, &got) : nullptr);
-    if (buffer && got == size && (size == 0 || fill(data, size)))
+    if (buffer && got >= size && (size == 0 || fill(data, size)))
         hand_over(done, ok, buffer, data, size);
     if (buffer)
         g_object_unref(buffer);
