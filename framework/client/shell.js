@@ -7,8 +7,11 @@
 // "__shell_call_head__" with "ID\nKEY\nKIND\n" + command (KIND is "json" or
 // "bytes") and "__shell_call__" with the body alone, so that a large body is
 // never joined to anything. The answer comes back the same way:
-// "__shell_answer_head__" with "ID\n" + "1" or "0", then "__shell_answer__"
-// with the JSON text or the error text. Must match the relay of the host.
+// "__shell_answer_head__" with "ID\n" + FORM, then "__shell_answer__" with
+// the text: FORM "0" an error text, "1" a JSON text, "2" the value of an
+// answer that is a JSON string with nothing escaped (the relay has taken its
+// quotes off; a snapshot's tens of MiB need no parse). Must match the relay
+// of the host.
 (function () {
   'use strict';
   if (window.__SHELL__) return;
@@ -33,6 +36,18 @@
   const indexOf = String.prototype.indexOf;
   const slice = String.prototype.slice;
 
+  const objectPrototype = Object.prototype;
+  const prototypeOf = Object.getPrototypeOf;
+  const ownKeys = Object.keys;
+  const ownProperty = Object.getOwnPropertyDescriptor;
+  const regexTest = RegExp.prototype.test;
+  // What JSON.stringify would escape: quote, backslash, control characters
+  // and (taken whole, paired or not) surrogates. Its own exec, so that a
+  // page's later change to RegExp.prototype does not reach it.
+  const needsEscape = /[\u0000-\u001f"\\\ud800-\udfff]/;
+  Object.defineProperty(needsEscape, 'exec', { value: RegExp.prototype.exec });
+  const LONG_TEXT = 65536;
+
   const pending = new MapType();
   let nextId = 1;
 
@@ -50,7 +65,12 @@
     const call = mapGet.call(pending, id);
     if (!call) return;
     mapDelete.call(pending, id);
-    if (head[end + 1] !== '1') {
+    const form = head[end + 1];
+    if (form === '2') {
+      call.resolve(text);
+      return;
+    }
+    if (form !== '1') {
       call.reject(text);
       return;
     }
@@ -75,6 +95,34 @@
     return out;
   }
 
+  // JSON.stringify(args), but for a plain object of strings with a long one
+  // among them (a snapshot's base64 text): the engine's serialiser copies
+  // such a text character by character (about 270 ms for 89 MB), whereas a
+  // string with nothing to escape is its own JSON between quotes, and the
+  // joined text stays a rope until the relay encodes it. Any getter, toJSON,
+  // other value or character to escape takes the serialiser.
+  function jsonOf(args) {
+    if (args === null || typeof args !== 'object' || prototypeOf(args) !== objectPrototype || 'toJSON' in args)
+      return stringify(args);
+    const keys = ownKeys(args);
+    const values = [];
+    let long = false;
+    for (let i = 0; i < keys.length; i++) {
+      const property = ownProperty(args, keys[i]);
+      if (!property || typeof property.value !== 'string') return stringify(args);
+      values[i] = property.value;
+      if (property.value.length >= LONG_TEXT) long = true;
+    }
+    if (!long) return stringify(args);
+    let out = '{';
+    for (let i = 0; i < keys.length; i++) {
+      const value = values[i];
+      const plain = value.length >= LONG_TEXT && !regexTest.call(needsEscape, value);
+      out += (i ? ',' : '') + stringify(keys[i]) + ':' + (plain ? '"' + value + '"' : stringify(value));
+    }
+    return out + '}';
+  }
+
   function invoke(cmd, args = {}) {
     return new PromiseType((resolve, reject) => {
       const command = String(cmd);
@@ -85,7 +133,7 @@
           kind = 'bytes';
           body = byteString(args);
         } else {
-          body = stringify(args);
+          body = jsonOf(args);
           if (body === undefined) body = 'null';
         }
       } catch (error) {

@@ -100,14 +100,25 @@ std::uint8_t* emit_partial(const PartialGroup& group, std::uint8_t* out)
 
 std::string encode_base64(std::span<const std::uint8_t> bytes)
 {
+    return encode_base64_between(bytes, "");
+}
+
+// A large answer is built in its final buffer: wrapping the text afterwards
+// would copy it once more into a buffer of its own.
+std::string encode_base64_between(std::span<const std::uint8_t> bytes, std::string_view mark)
+{
     std::size_t size = bytes.size();
     std::size_t text_size = (size + 2) / 3 * 4;
+    std::size_t total = text_size + 2 * mark.size();
     std::string text;
-    text.resize_and_overwrite(text_size, [&](char* out, std::size_t) {
+    text.resize_and_overwrite(total, [&](char* buffer, std::size_t) {
+        mark.copy(buffer, mark.size());
+        char* out = buffer + mark.size();
         std::size_t done = encode_groups(bytes.data(), size, out);
         if (done < size)
             encode_last_group(bytes.data() + done, size - done, out + done / 3 * 4);
-        return text_size;
+        mark.copy(out + text_size, mark.size());
+        return total;
     });
     return text;
 }

@@ -12,6 +12,10 @@ namespace orv::store {
 // "=" padding, no line breaks.
 [[nodiscard]] std::string encode_base64(std::span<const std::uint8_t> bytes);
 
+// The same text with `mark` before and after it: "\"" gives it as a JSON
+// string, which base64 text is without any escape.
+[[nodiscard]] std::string encode_base64_between(std::span<const std::uint8_t> bytes, std::string_view mark);
+
 // The text without the bytes that decoding ignores: tab, line feed, form
 // feed, carriage return, space and "=" (vertical tab is not among them).
 [[nodiscard]] std::string clean_base64_input(std::string_view text);

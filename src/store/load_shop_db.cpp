@@ -35,7 +35,7 @@ CommandAnswer load_shop_db(std::string_view org_id)
     Bytes().swap(*content);
     if (plain->empty())
         return json_null();
-    return json_string(encode_base64(*plain));
+    return encode_base64_between(*plain, "\"");
 }
 
 } // namespace orv::store

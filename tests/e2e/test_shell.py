@@ -125,6 +125,7 @@ def scenario_shop(args, display, home):
             "noData": "invalid args `dataBase64` for command `save_shop_db`: command save_shop_db missing required key dataBase64",
             "bytesPayload": "invalid args `orgId` for command `load_shop_db`: command load_shop_db expected a value for key orgId but the IPC call used a bytes payload",
             "badBase64": "Invalid base64",
+            "longEscaped": "Invalid base64",
         }
         for key, text in expected.items():
             check(error_text(e[key]) == text, "argument error through the bridge: " + key, e[key])

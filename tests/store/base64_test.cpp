@@ -29,8 +29,11 @@ TEST(Base64, EncodesWithPadding)
         { "abcdefgh", "YWJjZGVmZ2g=" },
         { std::string_view("\xff\xfe\xfd\x00\x01", 5), "//79AAE=" },
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(encode_base64(bytes_of(c.plain)), c.text) << c.plain;
+        // The answer of a load: the same text as a JSON string.
+        EXPECT_EQ(encode_base64_between(bytes_of(c.plain), "\""), "\"" + std::string(c.text) + "\"") << c.plain;
+    }
 }
 
 struct DecodeCase {

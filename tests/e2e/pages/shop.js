@@ -28,6 +28,9 @@
     bytesPayload: await call('load_shop_db', new Uint8Array([1, 2, 3])),
     bytesForList: await call('list_shop_orgs', new Uint8Array([1, 2, 3])),
     badBase64: await call('save_shop_db', { orgId: 'bad64', dataBase64: '@@@@' }),
+    // A long text with characters to escape still reaches the command as
+    // the same text: base64 decoding, not the JSON parser, refuses it.
+    longEscaped: await call('save_shop_db', { orgId: 'bad64', dataBase64: 'A'.repeat(70000) + '"\\\n\u0001\u00e9\ud83d\ude00' }),
   };
 
   // Identifiers that name no single folder.

@@ -2,8 +2,9 @@
 // the shell's web context, it gives the relay (in the bridge's script world
 // of the top frame, where page scripts cannot reach) one function,
 // shellNativeCall(key, origin, command, kind, bodyBytes, done), that carries
-// the call to the window host as a user message and calls done(ok, bytes)
-// with the answer's UTF-8 text, or never for a dropped call.
+// the call to the window host as a user message and calls
+// done(form, buffer, start, length) with the answer's UTF-8 text in those
+// bytes of an ArrayBuffer, or never for a dropped call.
 #include "framework/host/linux/bridge_relay.hpp"
 #include "framework/host/linux/bridge_wire.hpp"
 
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -46,31 +48,90 @@ std::string_view body_bytes(JSCValue* body)
     return std::string_view(data ? data : "", data ? size : 0);
 }
 
-// The answer goes back as the bytes of its UTF-8 text in a new ArrayBuffer:
-// the relay's TextDecoder makes a string of them far faster than the
-// engine's C string conversion does.
-template <class Fill>
-void deliver(JSCValue* done, bool ok, std::size_t text_size, Fill fill)
+// How the relay is to read an answer's text: an error text, a JSON text,
+// or a JSON string with nothing escaped in it, whose characters between
+// the quotes are the value itself (a snapshot's base64 text), so that the
+// page need not parse tens of MiB to learn that.
+enum AnswerForm { ERROR_TEXT = 0, JSON_TEXT = 1, PLAIN_STRING = 2 };
+
+bool has_no_escape(const unsigned char* data, std::size_t size)
+{
+    // Branch-free in blocks, so that the compiler can widen the loop.
+    constexpr std::size_t block = 4096;
+    for (std::size_t at = 0; at < size; at += block) {
+        std::size_t end = std::min(size, at + block);
+        unsigned found = 0;
+        for (std::size_t i = at; i < end; ++i) {
+            unsigned char c = data[i];
+            found |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == '\\');
+        }
+        if (found)
+            return false;
+    }
+    return true;
+}
+
+bool is_plain_string(const char* text, std::size_t size)
+{
+    return size >= 2 && text[0] == '"' && text[size - 1] == '"'
+        && has_no_escape(reinterpret_cast<const unsigned char*>(text) + 1, size - 2);
+}
+
+// Calls done(form, buffer, start, length): the relay's TextDecoder makes
+// one string of those bytes, far faster than the engine's C string
+// conversion does.
+void hand_over(JSCValue* done, bool ok, JSCValue* buffer, const char* text, std::size_t size)
 {
     JSCContext* context = jsc_value_get_context(done);
+    bool plain = ok && is_plain_string(text, size);
+    int form = !ok ? ERROR_TEXT : plain ? PLAIN_STRING : JSON_TEXT;
+    JSCValue* kind = jsc_value_new_number(context, form);
+    JSCValue* start = jsc_value_new_number(context, plain ? 1 : 0);
+    JSCValue* length = jsc_value_new_number(context, static_cast<double>(plain ? size - 2 : size));
+    JSCValue* result = jsc_value_function_call(done, JSC_TYPE_VALUE, kind, JSC_TYPE_VALUE, buffer, JSC_TYPE_VALUE, start,
+        JSC_TYPE_VALUE, length, G_TYPE_NONE);
+    if (result)
+        g_object_unref(result);
+    g_object_unref(length);
+    g_object_unref(start);
+    g_object_unref(kind);
+}
+
+constexpr const char* ANSWER_BUFFER_KEY = "orvinel-answer-buffer";
+
+// The ArrayBuffer an answer of `size` bytes is copied into: the one kept on
+// the context from an earlier answer when it is large enough, else a new one
+// that is kept in its place. The relay decodes the bytes before done()
+// returns, so the buffer is free again for the next answer, and a large
+// answer does not pay for mapping and zeroing a fresh buffer of tens of MiB.
+// (An ArrayBuffer over memory of our own, such as the mapped memory file,
+// is refused by the engine: its buffers must live in its own cage.)
+JSCValue* answer_buffer(JSCContext* context, std::size_t size)
+{
+    auto* kept = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(context), ANSWER_BUFFER_KEY));
+    if (kept && jsc_value_array_buffer_get_size(kept) >= size)
+        return JSC_VALUE(g_object_ref(kept));
     JSCValue* constructor = jsc_context_get_value(context, "ArrayBuffer");
-    JSCValue* length = jsc_value_new_number(context, static_cast<double>(text_size));
+    JSCValue* length = jsc_value_new_number(context, static_cast<double>(size));
     JSCValue* buffer = jsc_value_constructor_call(constructor, JSC_TYPE_VALUE, length, G_TYPE_NONE);
     g_object_unref(length);
     g_object_unref(constructor);
-    gsize size = 0;
-    auto* data = static_cast<char*>(buffer ? jsc_value_array_buffer_get_data(buffer, &size) : nullptr);
-    if (!buffer || (size > 0 && !fill(data, size))) {
-        if (buffer)
-            g_object_unref(buffer);
-        return;
-    }
-    JSCValue* flag = jsc_value_new_boolean(context, ok);
-    JSCValue* result = jsc_value_function_call(done, JSC_TYPE_VALUE, flag, JSC_TYPE_VALUE, buffer, G_TYPE_NONE);
-    if (result)
-        g_object_unref(result);
-    g_object_unref(flag);
-    g_object_unref(buffer);
+    if (buffer && jsc_value_is_array_buffer(buffer))
+        g_object_set_data_full(G_OBJECT(context), ANSWER_BUFFER_KEY, g_object_ref(buffer), g_object_unref);
+    return buffer;
+}
+
+// Copies the answer's text into the answer buffer by `fill` and hands it over.
+template <class Fill>
+void deliver(JSCValue* done, bool ok, std::size_t size, Fill fill)
+{
+    JSCValue* buffer = answer_buffer(jsc_value_get_context(done), size);
+    gsize got = 0;
+    auto* data = static_cast<char*>(buffer ? jsc_value_array_buffer_get_data(buffer, &got) : nullptr);
+    if (buffer && got >= size && (size == 0 || fill(data, size)))
+        hand_over(done, ok, buffer, data, size);
+    if (buffer)
+        g_object_unref(buffer);
 }
 
 void on_answer(GObject* page, GAsyncResult* result, gpointer data)
