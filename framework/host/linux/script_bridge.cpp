@@ -123,13 +123,13 @@ void handle_message(const BridgeEndpoint& endpoint, JSCValue* message, WebKitScr
         drop(reply);
 }
 
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
+// Nothing may unwind into WebKit. Running out of memory ends the process;
+// any other failure leaves the call unanswered and the shell running.
+template <class Body>
+void without_unwinding(Body&& body) noexcept
 {
-    const auto& endpoint = *static_cast<const BridgeEndpoint*>(data);
-    // Nothing may unwind into WebKit. Running out of memory ends the process;
-    // any other failure leaves the call unanswered and the shell running.
     try {
-        handle_message(endpoint, message, reply);
+        body();
     } catch (const std::bad_alloc&) {
         rt::panic_and_exit("memory allocation failed");
     } catch (const std::exception& error) {
@@ -137,6 +137,12 @@ gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitS
     } catch (...) {
         g_warning("command bridge: unknown failure");
     }
+}
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
+{
+    const auto& endpoint = *static_cast<const BridgeEndpoint*>(data);
+    without_unwinding([&] { handle_message(endpoint, message, reply); });
     return TRUE;
 }
 
@@ -207,15 +213,7 @@ gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer da
     if (g_strcmp0(webkit_user_message_get_name(message), CALL_MESSAGE) != 0)
         return FALSE;
     const auto& endpoint = *static_cast<const BridgeEndpoint*>(data);
-    try {
-        handle_user_message(endpoint, message);
-    } catch (const std::bad_alloc&) {
-        rt::panic_and_exit("memory allocation failed");
-    } catch (const std::exception& error) {
-        g_warning("command bridge: %s", error.what());
-    } catch (...) {
-        g_warning("command bridge: unknown failure");
-    }
+    without_unwinding([&] { handle_user_message(endpoint, message); });
     return TRUE;
 }
 
