@@ -40,7 +40,8 @@ CallOutcome Bridge::handle(const CallHead& head, const BodyReader& read_body, Re
         return CallOutcome::Answered;
     }
 
-    Invocation invocation { head.command, std::move(*payload), std::move(resolver) };
+    Invocation invocation { head.command, std::move(*payload), std::move(resolver),
+        DocumentRef { head.window_label, head.webview_label, head.document_id, head.push } };
     if (invocation.command.starts_with(PLUGIN_PREFIX)) {
         m_plugins.route(invocation);
     } else if (!m_handler || !m_handler(invocation)) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "framework/ipc/document.hpp"
+
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +27,9 @@ struct CallHead {
     BodyKind body_kind { BodyKind::Unknown };
     std::string window_label;
     std::string webview_label;
+    // The calling document and the way back to it; see DocumentRef.
+    std::uint64_t document_id { 0 };
+    std::shared_ptr<PagePush> push;
 };
 
 // Reads the body once, on demand: the bridge calls it only after the key,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.hpp"
+#include "framework/ipc/document.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +55,7 @@ struct Invocation {
     std::string command;
     Payload payload;
     Resolver resolver;
+    DocumentRef caller;
 };
 
 // An application command handler: true when it took the call (and answered

@@ -46,7 +46,7 @@ struct Fixture {
 
     CallOutcome call(std::string command, std::string body, BodyKind kind = BodyKind::Json, std::string key = KEY)
     {
-        CallHead head { std::move(key), std::string("http://127.0.0.1:3000"), std::move(command), kind, "main", "main" };
+        CallHead head { std::move(key), std::string("http://127.0.0.1:3000"), std::move(command), kind, "main", "main", 0, nullptr };
         return bridge.handle(head, [this, body] { ++seen.body_reads; return body; },
             Resolver([this](AnswerKind kind, std::string text) {
                 ++seen.answers;

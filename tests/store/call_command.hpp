@@ -25,7 +25,7 @@ inline CallResult call_command(std::string command, ipc::Payload payload)
         ++result.answers;
         result.kind = kind;
         result.text = std::move(text);
-    }) };
+    }), {} };
     result.handled = store::dispatch_command(invocation);
     return result;
 }

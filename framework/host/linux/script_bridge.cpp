@@ -189,7 +189,7 @@ void handle_user_message(const BridgeEndpoint& endpoint, WebKitUserMessage* mess
     }
     auto& [key, origin, command, kind, inline_body] = *fields;
     ipc::CallHead head { std::move(key), std::move(origin), std::move(command), body_kind(kind), endpoint.window_label,
-        endpoint.webview_label };
+        endpoint.webview_label, 0, nullptr };
 
     auto read_body = [fds, &inline_body] {
         if (!fds)
