@@ -5,6 +5,7 @@
 #include "framework/plugins/path/path_text.hpp"
 #include "framework/plugins/plugin_answer.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -59,6 +60,8 @@ Result<Json> resolve(const PathPluginDeps& deps, ipc::Invocation& invocation)
     auto paths = read_paths("resolve", invocation);
     if (!paths)
         return make_error(std::move(paths.error()));
+    if (std::ranges::any_of(*paths, [](const std::string& p) { return is_absolute_path(p); }))
+        return resolve_paths(*paths, "/");
     auto working_dir = deps.working_dir ? deps.working_dir() : std::nullopt;
     if (!working_dir || !is_absolute_path(*working_dir))
         return make_error("the working directory cannot be told, so a relative path cannot be resolved");
