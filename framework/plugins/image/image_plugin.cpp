@@ -55,6 +55,7 @@ Result<Json> new_image(WebviewResources& resources, ipc::Invocation& invocation)
     auto bytes = bytes_value(**rgba);
     if (!bytes)
         return make_error(ipc::argument_error(command, "rgba", bytes.error()));
+    **rgba = Json(); // the list is a JSON value per byte: let it go now
     auto image = Image::from_rgba(std::move(*bytes), *width, *height);
     if (!image)
         return make_error(std::move(image.error()));
