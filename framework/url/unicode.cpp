@@ -1,69 +1,25 @@
 #include "framework/url/unicode.hpp"
 
+#include "base/utf8.hpp"
+
 namespace orv::url::detail {
 
 std::u32string utf8_decode(std::string_view bytes)
 {
     std::u32string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        auto lead = static_cast<unsigned char>(bytes[at]);
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++at;
             continue;
         }
-        int need = 0;
-        char32_t cp = 0;
-        unsigned char lower = 0x80, upper = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            need = 1;
-            cp = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            need = 2;
-            cp = b0 & 0x0F;
-            if (b0 == 0xE0)
-                lower = 0xA0;
-            if (b0 == 0xED)
-                upper = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            need = 3;
-            cp = b0 & 0x07;
-            if (b0 == 0xF0)
-                lower = 0x90;
-            if (b0 == 0xF4)
-                upper = 0x8F;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < need; ++k, ++j) {
-            if (j >= n) {
-                ok = false;
-                break;
-            }
-            const auto b = static_cast<unsigned char>(bytes[j]);
-            if (b < lower || b > upper) {
-                ok = false;
-                break;
-            }
-            lower = 0x80;
-            upper = 0xBF;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (!ok) {
-            // The bytes consumed so far form one replacement; the offending byte starts anew.
-            out.push_back(0xFFFD);
-            i = j;
-            continue;
-        }
-        out.push_back(cp);
-        i = j;
+        // An ill-formed subpart is one replacement; the byte after it starts anew.
+        auto sequence = utf8_sequence_at(bytes, at);
+        out.push_back(sequence.well_formed ? utf8_code_point(bytes.substr(at, sequence.length)) : char32_t { 0xFFFD });
+        at += sequence.length;
     }
     return out;
 }
