@@ -1,10 +1,6 @@
 # The shell executable, build/orvinel-desktop: process entry and start-up on
 # top of the framework's window host, the manifest and the store.
-if(NOT ORV_BUILD_SHELL OR NOT TARGET orv_host)
-  return()
-endif()
-if(NOT (TARGET orv_context AND TARGET orv_store AND TARGET orv_ipc_gate))
-  message(STATUS "orvinel-desktop is not built: the store or the manifest is missing")
+if(NOT ORV_BUILD_SHELL)
   return()
 endif()
 
