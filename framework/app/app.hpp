@@ -5,8 +5,8 @@
 // that runs the event loop until the last window is closed.
 
 #include "base/result.hpp"
+#include "framework/app/manifest.hpp"
 #include "framework/ipc/invocation.hpp"
-#include "src/context.hpp"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "framework/host/app.hpp"
+#include "framework/app/app.hpp"
 
 #include "framework/assets/origin.hpp"
 #include "framework/assets/serve.hpp"
@@ -27,33 +27,13 @@ std::string with_invoke_key(std::string_view script, std::string_view key)
 }
 
 // A window URL is application-relative unless it names a scheme of its own.
-std::string window_start_url(std::string_view url)
+std::string window_start_url(std::string_view url, std::string_view own_origin)
 {
     if (url.find("://") != std::string_view::npos)
         return std::string(url);
     while (url.starts_with('/'))
         url.remove_prefix(1);
-    return std::string(assets::APP_ORIGIN) + "/" + std::string(url);
-}
-
-host::WindowOptions window_options(const WindowConfig& config, const std::optional<Icon>& icon)
-{
-    host::WindowOptions options;
-    options.label = config.label;
-    options.title = config.title;
-    options.start_url = window_start_url(config.url);
-    options.width = config.width;
-    options.height = config.height;
-    options.min_width = config.min_width;
-    options.min_height = config.min_height;
-    options.max_width = config.max_width;
-    options.max_height = config.max_height;
-    options.resizable = config.resizable;
-    options.maximizable = config.maximizable;
-    options.visible = config.visible;
-    if (icon)
-        options.icon = host::WindowIcon { icon->rgba, icon->width, icon->height };
-    return options;
+    return std::string(own_origin) + "/" + std::string(url);
 }
 
 // The channel plugin's name, from the one command the check never refuses.
@@ -90,26 +70,30 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
     auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {} });
     const AppManifest& m = state->manifest;
 
+    const NamesConfig& names = m.config.names;
+    std::string own_origin = assets::own_origin(names.scheme);
+
     auto plugins = ipc::core_plugins();
     plugins.register_plugin(channel_plugin_name());
-    state->bridge = std::make_unique<ipc::Bridge>(m_invoke_key,
-        ipc::make_access_check(m.runtime_authority, std::string(assets::APP_ORIGIN)), std::move(m_handler),
-        std::move(plugins));
+    state->bridge = std::make_unique<ipc::Bridge>(m_invoke_key, ipc::make_access_check(m.runtime_authority, own_origin),
+        std::move(m_handler), std::move(plugins));
 
     host::HostSetup& setup = state->setup;
-    setup.own_scheme = std::string(assets::APP_SCHEME);
+    setup.own_scheme = names.scheme;
+    setup.data_folder = names.data_folder;
+    setup.bridge_name = names.bridge;
     std::optional<std::string> csp = m.config.app.security.csp;
     const assets::AssetProvider* provider = &m.assets;
-    setup.serve_own_origin = [provider, csp](std::string_view url) {
+    setup.serve_own_origin = [provider, csp, own_origin](std::string_view url) {
         auto response = assets::serve_asset_request(*provider,
-            csp ? std::optional<std::string_view>(*csp) : std::nullopt, assets::APP_ORIGIN, url);
+            csp ? std::optional<std::string_view>(*csp) : std::nullopt, own_origin, url);
         return host::OwnOriginResponse { response.status, std::move(response.headers), std::move(response.body) };
     };
     for (std::string_view script : m.global_scripts)
         setup.init_scripts.push_back(with_invoke_key(script, m_invoke_key));
     for (const auto& window : m.config.app.windows) {
         if (window.create)
-            setup.windows.push_back(window_options(window, m.default_window_icon));
+            setup.windows.push_back({ window, window_start_url(window.url, own_origin), m.default_window_icon });
     }
     setup.bridge = state->bridge.get();
 
