@@ -4,11 +4,10 @@
 #include "framework/host/linux/script_bridge.hpp"
 #include "framework/host/linux/web_profile.hpp"
 #include "framework/host/panic.hpp"
+#include "platform/heap.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
-
-#include <malloc.h>
 
 #include <memory>
 #include <vector>
@@ -162,17 +161,6 @@ gboolean on_loop_ready(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
-// A large call (a snapshot of tens of MiB) passes through several buffers
-// of its size. By default glibc maps each of them anew and unmaps it on
-// free, so every call pays first-touch page faults again, about 230 ms per
-// 64 MiB in a virtual machine, more than the work done in them. Keep freed
-// memory in the heap, up to a bound, so that the next large call reuses it.
-void keep_freed_memory()
-{
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-}
-
 } // namespace
 
 Result<void> init_toolkit()
@@ -186,7 +174,7 @@ int run_event_loop(HostSetup setup)
 {
     // Lives until the process ends: WebKit may still call into it while the
     // process exits.
-    keep_freed_memory();
+    platform::keep_freed_memory();
     auto* host = new HostState { std::move(setup), nullptr, {}, 0 };
     host->context = linux_gtk::new_persistent_web_context(host->setup.data_folder);
     if (auto folder = linux_gtk::bridge_extension_folder(host->setup.bridge_name + ".so")) {
