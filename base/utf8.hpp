@@ -21,6 +21,16 @@ struct Utf8Sequence {
 // The code point of a well-formed sequence of `utf8_sequence_at`.
 [[nodiscard]] char32_t utf8_code_point(std::string_view sequence);
 
+// The code points of the bytes; every maximal ill-formed subpart becomes one
+// U+FFFD, as the Encoding Standard's UTF-8 decode does.
+[[nodiscard]] std::u32string utf8_decode(std::string_view bytes);
+
+// Appends the code point's UTF-8 form; a surrogate or a value above U+10FFFF
+// is written as U+FFFD.
+void utf8_append(std::string& out, char32_t code_point);
+
+[[nodiscard]] std::string utf8_encode(std::u32string_view code_points);
+
 // True when the bytes are well-formed UTF-8.
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes);
 

@@ -48,7 +48,7 @@ app::AppManifest build_context(const app::ConfigTables& tables, assets::Embedded
 
     assets::AssetProvider provider(asset_table);
 
-    app::PackageInfo package { *config.product_name, value_or_throw(url::parse_version(std::string(tables.version))),
+    app::PackageInfo package { *config.product_name, value_or_throw(version::parse_version(std::string(tables.version))),
         PACKAGE_AUTHORS, PACKAGE_DESCRIPTION, PACKAGE_NAME };
 
     auto manifests = acl::source::build_manifest_table(generated::MANIFESTS);

@@ -6,7 +6,7 @@
 #include "framework/acl/runtime_authority.hpp"
 #include "framework/app/config.hpp"
 #include "framework/assets/embedded_assets.hpp"
-#include "framework/url/version.hpp"
+#include "framework/version/version.hpp"
 
 #include <optional>
 #include <string>
@@ -17,7 +17,7 @@ namespace orv::app {
 
 struct PackageInfo {
     std::string name;
-    url::Version version;
+    version::Version version;
     std::string_view authors; // static
     std::string_view description; // static
     std::string_view package_name; // static

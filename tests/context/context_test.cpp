@@ -3,7 +3,7 @@
 #include "src/context.hpp"
 
 #include "framework/url/url.hpp"
-#include "framework/url/version.hpp"
+#include "framework/version/version.hpp"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +140,7 @@ TEST(Context, AFixedTextThatDoesNotParseFailsWithTheParsersDescription)
             } },
         { "version", bad_version,
             [](const ConfigTables& c) -> Result<void> {
-                auto parsed = url::parse_version(std::string(c.version));
+                auto parsed = version::parse_version(std::string(c.version));
                 return parsed ? Result<void> {} : make_error(parsed.error());
             } },
     };

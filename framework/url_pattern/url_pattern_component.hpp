@@ -3,8 +3,8 @@
 // One compiled component of a URL pattern.
 
 #include "base/result.hpp"
-#include "framework/url/regex.hpp"
-#include "framework/url/url_pattern_parser.hpp"
+#include "framework/regex/regex.hpp"
+#include "framework/url_pattern/url_pattern_parser.hpp"
 
 #include <optional>
 #include <string>
@@ -22,7 +22,7 @@ struct CompiledComponent {
     std::string pattern;
     Shape shape { Shape::Regex };
     std::string literal;
-    std::optional<Regex> regex;
+    std::optional<regex::Regex> regex;
     std::vector<std::string> names;
     bool has_regexp_groups { false };
 

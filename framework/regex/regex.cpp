@@ -1,9 +1,9 @@
-#include "framework/url/regex.hpp"
+#include "framework/regex/regex.hpp"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-namespace orv::url::detail {
+namespace orv::regex {
 
 struct Regex::Code {
     pcre2_code* code { nullptr };
@@ -91,4 +91,4 @@ bool Regex::match(std::string_view subject, std::vector<std::optional<std::strin
     return true;
 }
 
-} // namespace orv::url::detail
+} // namespace orv::regex

@@ -1,7 +1,8 @@
-#include "framework/url/url_pattern_parser.hpp"
+#include "framework/url_pattern/url_pattern_parser.hpp"
 
-#include "framework/url/unicode.hpp"
-#include "framework/url/url_pattern_tokenizer.hpp"
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "framework/url_pattern/url_pattern_tokenizer.hpp"
 
 #include <optional>
 

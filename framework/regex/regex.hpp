@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orv::url::detail {
+namespace orv::regex {
 
 // Rewrites an ECMAScript pattern (v flag) into PCRE2 syntax with the same
 // meaning, or says why it cannot: a syntax error, or a feature PCRE2 lacks.
@@ -33,4 +33,4 @@ private:
     std::size_t m_groups { 0 };
 };
 
-} // namespace orv::url::detail
+} // namespace orv::regex

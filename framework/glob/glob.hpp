@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orv::url {
+namespace orv::glob {
 
 class GlobPattern {
 public:
@@ -33,4 +33,4 @@ private:
 
 Result<GlobPattern> new_glob_pattern(std::string_view text);
 
-} // namespace orv::url
+} // namespace orv::glob

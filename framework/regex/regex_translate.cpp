@@ -4,14 +4,15 @@
 // '.', '\s', '\v', '\u' escapes, and the set operations and nested classes
 // of the v flag, which PCRE2 10.42 lacks and which become lookaheads.
 
-#include "framework/url/regex.hpp"
+#include "framework/regex/regex.hpp"
 
-#include "framework/url/unicode.hpp"
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
 
 #include <cstdio>
 #include <vector>
 
-namespace orv::url::detail {
+namespace orv::regex {
 
 namespace {
 
@@ -785,4 +786,4 @@ Result<std::string> translate_ecmascript_regex(std::string_view source)
     return Translator(cps).run();
 }
 
-} // namespace orv::url::detail
+} // namespace orv::regex

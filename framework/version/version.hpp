@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace orv::url {
+namespace orv::version {
 
 struct Version {
     std::uint64_t major { 0 }, minor { 0 }, patch { 0 };
@@ -19,4 +19,4 @@ struct Version {
 
 Result<Version> parse_version(std::string_view text);
 
-} // namespace orv::url
+} // namespace orv::version

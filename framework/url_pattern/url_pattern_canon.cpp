@@ -1,6 +1,7 @@
-#include "framework/url/url_pattern_canon.hpp"
+#include "framework/url_pattern/url_pattern_canon.hpp"
 
-#include "framework/url/unicode.hpp"
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
 #include "framework/url/url_parser.hpp"
 
 namespace orv::url::detail {

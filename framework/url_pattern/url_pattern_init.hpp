@@ -3,7 +3,7 @@
 // "process a URLPatternInit" of the URL Pattern Standard.
 
 #include "base/result.hpp"
-#include "framework/url/url_pattern.hpp"
+#include "framework/url_pattern/url_pattern.hpp"
 
 namespace orv::url::detail {
 

@@ -1,8 +1,8 @@
-#include "framework/url/version.hpp"
+#include "framework/version/version.hpp"
 
 #include <vector>
 
-namespace orv::url {
+namespace orv::version {
 
 namespace {
 
@@ -95,4 +95,4 @@ Result<Version> parse_version(std::string_view text)
     return version;
 }
 
-} // namespace orv::url
+} // namespace orv::version

@@ -1,8 +1,8 @@
-#include "framework/url/url_pattern.hpp"
+#include "framework/url_pattern/url_pattern.hpp"
 
-#include "framework/url/url_pattern_canon.hpp"
-#include "framework/url/url_pattern_component.hpp"
-#include "framework/url/url_pattern_init.hpp"
+#include "framework/url_pattern/url_pattern_canon.hpp"
+#include "framework/url_pattern/url_pattern_component.hpp"
+#include "framework/url_pattern/url_pattern_init.hpp"
 
 namespace orv::url {
 

@@ -1,7 +1,8 @@
-#include "framework/url/url_pattern_tokenizer.hpp"
+#include "framework/url_pattern/url_pattern_tokenizer.hpp"
 
-#include "framework/url/regex.hpp"
-#include "framework/url/unicode.hpp"
+#include "framework/regex/regex.hpp"
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
 
 namespace orv::url::detail {
 
@@ -13,8 +14,8 @@ bool matches_property(const char* source, char32_t c)
 {
     std::string s;
     utf8_append(s, c);
-    thread_local const auto id_start = Regex::compile("^[\\p{L}\\p{Nl}\\u{1885}\\u{1886}\\u{2118}\\u{212e}\\u{309b}\\u{309c}]$", false);
-    thread_local const auto id_continue = Regex::compile(
+    thread_local const auto id_start = regex::Regex::compile("^[\\p{L}\\p{Nl}\\u{1885}\\u{1886}\\u{2118}\\u{212e}\\u{309b}\\u{309c}]$", false);
+    thread_local const auto id_continue = regex::Regex::compile(
         "^[\\p{L}\\p{Nl}\\p{Mn}\\p{Mc}\\p{Nd}\\p{Pc}\\u{1885}\\u{1886}\\u{2118}\\u{212e}\\u{309b}\\u{309c}"
         "\\u{b7}\\u{387}\\u{1369}-\\u{1371}\\u{19da}]$",
         false);

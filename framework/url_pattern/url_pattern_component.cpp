@@ -1,4 +1,4 @@
-#include "framework/url/url_pattern_component.hpp"
+#include "framework/url_pattern/url_pattern_component.hpp"
 
 namespace orv::url::detail {
 
@@ -70,7 +70,7 @@ Result<CompiledComponent> compile_component(std::string_view input, const Encodi
         for (const auto& part : *parts)
             component.literal += part.value;
     } else {
-        auto regex = Regex::compile(generated.regex, options.ignore_case);
+        auto regex = regex::Regex::compile(generated.regex, options.ignore_case);
         if (!regex)
             return make_error(regex.error());
         component.regex = std::move(*regex);

@@ -1,8 +1,9 @@
-#include "framework/url/glob.hpp"
+#include "framework/glob/glob.hpp"
 
-#include "framework/url/unicode.hpp"
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
 
-namespace orv::url {
+namespace orv::glob {
 
 namespace {
 
@@ -19,7 +20,7 @@ bool set_contains(const std::vector<std::pair<char32_t, char32_t>>& ranges, char
 
 Result<GlobPattern> new_glob_pattern(std::string_view text)
 {
-    const std::u32string cps = detail::utf8_decode(text);
+    const std::u32string cps = utf8_decode(text);
     GlobPattern pattern;
     pattern.m_text = std::string(text);
     using Kind = GlobPattern::Token::Kind;
@@ -70,7 +71,7 @@ Result<GlobPattern> new_glob_pattern(std::string_view text)
 
 bool GlobPattern::matches(std::string_view label) const
 {
-    const std::u32string s = detail::utf8_decode(label);
+    const std::u32string s = utf8_decode(label);
     // Greedy matching with one backtrack point: the last '*' seen.
     std::size_t t = 0, i = 0;
     std::size_t star_token = std::string::npos, star_input = 0;
@@ -109,4 +110,4 @@ bool GlobPattern::matches(std::string_view label) const
     return t == m_tokens.size();
 }
 
-} // namespace orv::url
+} // namespace orv::glob

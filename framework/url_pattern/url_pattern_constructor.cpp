@@ -1,11 +1,12 @@
 // "parse a constructor string" of the URL Pattern Standard: splits a pattern
 // written as one string into its components.
 
-#include "framework/url/unicode.hpp"
-#include "framework/url/url_pattern.hpp"
-#include "framework/url/url_pattern_canon.hpp"
-#include "framework/url/url_pattern_component.hpp"
-#include "framework/url/url_pattern_tokenizer.hpp"
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "framework/url_pattern/url_pattern.hpp"
+#include "framework/url_pattern/url_pattern_canon.hpp"
+#include "framework/url_pattern/url_pattern_component.hpp"
+#include "framework/url_pattern/url_pattern_tokenizer.hpp"
 
 namespace orv::url {
 
@@ -69,7 +70,7 @@ private:
     {
         const std::size_t start = safe_token(m_component_start).index;
         const std::size_t end = m_tokens[m_token_index].index;
-        return detail::utf8_encode(m_input.substr(start, end - start));
+        return utf8_encode(m_input.substr(start, end - start));
     }
     void rewind()
     {
@@ -272,7 +273,7 @@ Result<UrlPatternInit> ConstructorStringParser::run()
 
 Result<UrlPatternInit> parse_constructor_string(std::string_view input)
 {
-    const std::u32string cps = detail::utf8_decode(input);
+    const std::u32string cps = utf8_decode(input);
     auto tokens = detail::tokenize(cps, detail::TokenizePolicy::Lenient);
     if (!tokens)
         return make_error(tokens.error());

@@ -1,8 +1,8 @@
-#include "framework/url/url_pattern_init.hpp"
+#include "framework/url_pattern/url_pattern_init.hpp"
 
 #include "framework/url/url_parser.hpp"
-#include "framework/url/url_pattern_canon.hpp"
-#include "framework/url/url_pattern_parser.hpp"
+#include "framework/url_pattern/url_pattern_canon.hpp"
+#include "framework/url_pattern/url_pattern_parser.hpp"
 
 namespace orv::url::detail {
 
