@@ -25,13 +25,13 @@ bool is_ipv6_hostname_pattern(std::string_view s)
         || (s.size() >= 2 && s[0] == '\\' && s[1] == '[');
 }
 
-Result<std::shared_ptr<const CompiledComponent>> compile(std::size_t which, std::string_view input,
+Result<std::shared_ptr<const CompiledComponent>> compile(UrlComponent which, std::string_view input,
     const detail::EncodingCallback& encode, const detail::PatternOptions& options)
 {
     auto component = detail::compile_component(input, encode, options);
     if (!component)
-        return make_error(std::string("invalid ") + COMPONENT_NAMES[which] + " pattern \"" + std::string(input)
-            + "\": " + component.error());
+        return make_error(std::string("invalid ") + COMPONENT_NAMES[static_cast<std::size_t>(which)] + " pattern \""
+            + std::string(input) + "\": " + component.error());
     return std::make_shared<const CompiledComponent>(std::move(*component));
 }
 
@@ -53,50 +53,47 @@ Result<UrlPattern> UrlPattern::create(const UrlPatternInit& init, UrlPatternOpti
             p.port = "";
     }
     UrlPattern pattern;
+    // Compiles one component into its slot, in the standard's order: the
+    // pathname's options depend on the compiled protocol.
+    auto add = [&pattern](UrlComponent which, const std::string& input, const detail::EncodingCallback& encode,
+                   const detail::PatternOptions& options) -> Result<void> {
+        auto compiled = compile(which, input, encode, options);
+        if (!compiled)
+            return make_error(std::move(compiled.error()));
+        pattern.m_components[static_cast<std::size_t>(which)] = std::move(*compiled);
+        return {};
+    };
     const auto defaults = detail::default_options();
-    const std::array<std::pair<const std::string*, detail::EncodingCallback>, 4> leading = { {
-        { &*p.protocol, detail::canonicalize_protocol },
-        { &*p.username, detail::canonicalize_username },
-        { &*p.password, detail::canonicalize_password },
-    } };
-    for (std::size_t i = 0; i < 3; ++i) {
-        auto c = compile(i, *leading[i].first, leading[i].second, defaults);
-        if (!c)
-            return make_error(c.error());
-        pattern.m_components[i] = std::move(*c);
-    }
-    auto hostname = is_ipv6_hostname_pattern(*p.hostname)
-        ? compile(3, *p.hostname, detail::canonicalize_ipv6_hostname, detail::hostname_options())
-        : compile(3, *p.hostname, detail::canonicalize_hostname, detail::hostname_options());
-    if (!hostname)
-        return make_error(hostname.error());
-    pattern.m_components[3] = std::move(*hostname);
-    auto port = compile(4, *p.port, [](std::string_view v) { return detail::canonicalize_port(v); }, defaults);
-    if (!port)
-        return make_error(port.error());
-    pattern.m_components[4] = std::move(*port);
-
     auto compile_options = defaults;
     compile_options.ignore_case = options.ignore_case;
-    Result<std::shared_ptr<const CompiledComponent>> pathname;
-    if (detail::matches_special_scheme(*pattern.m_components[0])) {
-        auto path_options = detail::pathname_options();
-        path_options.ignore_case = options.ignore_case;
-        pathname = compile(5, *p.pathname, detail::canonicalize_pathname, path_options);
-    } else {
-        pathname = compile(5, *p.pathname, detail::canonicalize_opaque_pathname, compile_options);
+    auto path_options = detail::pathname_options();
+    path_options.ignore_case = options.ignore_case;
+    auto canonicalize_port = [](std::string_view v) { return detail::canonicalize_port(v); };
+
+    Result<void> added = add(UrlComponent::Protocol, *p.protocol, detail::canonicalize_protocol, defaults);
+    if (added)
+        added = add(UrlComponent::Username, *p.username, detail::canonicalize_username, defaults);
+    if (added)
+        added = add(UrlComponent::Password, *p.password, detail::canonicalize_password, defaults);
+    if (added) {
+        added = add(UrlComponent::Hostname, *p.hostname,
+            is_ipv6_hostname_pattern(*p.hostname) ? detail::canonicalize_ipv6_hostname : detail::canonicalize_hostname,
+            detail::hostname_options());
     }
-    if (!pathname)
-        return make_error(pathname.error());
-    pattern.m_components[5] = std::move(*pathname);
-    auto search = compile(6, *p.search, detail::canonicalize_search, compile_options);
-    if (!search)
-        return make_error(search.error());
-    pattern.m_components[6] = std::move(*search);
-    auto hash = compile(7, *p.hash, detail::canonicalize_hash, compile_options);
-    if (!hash)
-        return make_error(hash.error());
-    pattern.m_components[7] = std::move(*hash);
+    if (added)
+        added = add(UrlComponent::Port, *p.port, canonicalize_port, defaults);
+    if (added) {
+        if (detail::matches_special_scheme(*pattern.m_components[static_cast<std::size_t>(UrlComponent::Protocol)]))
+            added = add(UrlComponent::Pathname, *p.pathname, detail::canonicalize_pathname, path_options);
+        else
+            added = add(UrlComponent::Pathname, *p.pathname, detail::canonicalize_opaque_pathname, compile_options);
+    }
+    if (added)
+        added = add(UrlComponent::Search, *p.search, detail::canonicalize_search, compile_options);
+    if (added)
+        added = add(UrlComponent::Hash, *p.hash, detail::canonicalize_hash, compile_options);
+    if (!added)
+        return make_error(std::move(added.error()));
     return pattern;
 }
 
