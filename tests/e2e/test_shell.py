@@ -1,6 +1,6 @@
 """End-to-end tests of the shell in a real window under Xvfb.
 
-    test_shell.py --shell PATH --xtool PATH --out DIR SCENARIO
+    test_shell.py --shell PATH --xtool PATH --out DIR [--skip REASON] SCENARIO
 
 Each scenario starts its own Xvfb, the test shop's servers and the shell
 with a temporary home, checks what the pages reported and what is on disk,
@@ -72,10 +72,21 @@ def wait_window(args, display, timeout=20):
     return None
 
 
-def close_and_wait(args, display, shell):
-    closed = xtool(args, display, "close", WINDOW_TITLE)
-    check(closed.returncode == 0, "the window can be asked to close", closed.stderr)
-    code = shell.wait(20)
+def close_and_wait(args, display, shell, timeout=120):
+    """Closes the window as a window manager does. Without one, a request
+    that arrives before the toolkit handles the window's protocols is
+    dropped, so xtool sends it only once the window answers a ping, and it
+    is sent again until the process ends or the deadline passes."""
+    deadline = time.monotonic() + timeout
+    asked, refusal, code = False, None, None
+    while code is None and time.monotonic() < deadline:
+        closed = xtool(args, display, "close", WINDOW_TITLE)
+        if closed.returncode == 0:
+            asked = True
+        else:
+            refusal = closed.stderr
+        code = shell.wait(5)
+    check(asked, "the window can be asked to close", refusal)
     check(code == 0, "closing the window ends the process with exit code 0", code)
 
 
@@ -236,8 +247,13 @@ def main():
     parser.add_argument("--shell", required=True)
     parser.add_argument("--xtool", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--skip", metavar="REASON", help="skip the scenario (exit 77), saying why")
     parser.add_argument("scenario", choices=["shop", "persist", "broken-manifest", "no-display"])
     args = parser.parse_args()
+    if args.skip:
+        print("skipped: " + args.skip)
+        return 77
+    environment.private_network()
     os.makedirs(args.out, exist_ok=True)
 
     xvfb, display = environment.start_xvfb()
