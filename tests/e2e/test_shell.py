@@ -21,6 +21,9 @@ import environment  # noqa: E402
 from server import TestServers  # noqa: E402
 
 WINDOW_TITLE = "Orvinel"
+# How long one step may take on a small, busy machine (seconds). Every wait
+# is for a condition, so a passing run never waits this out.
+PATIENCE = 240
 failures = []
 
 
@@ -59,10 +62,10 @@ class Shell:
 
 def xtool(args, display, *command):
     env = dict(os.environ, DISPLAY=display)
-    return subprocess.run([args.xtool, *command], env=env, capture_output=True, text=True, timeout=20)
+    return subprocess.run([args.xtool, *command], env=env, capture_output=True, text=True, timeout=PATIENCE)
 
 
-def wait_window(args, display, timeout=20):
+def wait_window(args, display, timeout=PATIENCE):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         found = xtool(args, display, "window", WINDOW_TITLE)
@@ -72,7 +75,7 @@ def wait_window(args, display, timeout=20):
     return None
 
 
-def close_and_wait(args, display, shell, timeout=120):
+def close_and_wait(args, display, shell, timeout=PATIENCE):
     """Closes the window as a window manager does. Without one, a request
     that arrives before the toolkit handles the window's protocols is
     dropped, so xtool sends it only once the window answers a ping, and it
@@ -109,7 +112,7 @@ def scenario_shop(args, display, home):
             icon = xtool(args, display, "icon", WINDOW_TITLE).stdout.split()
             check(icon == ["16", "16", "0d9488ff"], "the window shows the teal 16 x 16 icon", icon)
 
-        r = servers.state.wait_report("shop", 120)
+        r = servers.state.wait_report("shop", PATIENCE)
         check(r is not None, "the start page's script sent the view on to the shop, whose script reported")
         if r is None:
             return
@@ -182,7 +185,7 @@ def scenario_shop(args, display, home):
         check(taken.returncode == 0 and os.path.getsize(shot) > 0, "a screenshot of the shop page is saved: " + shot)
         servers.state.release("shop")
 
-        f = servers.state.wait_report("foreign", 30)
+        f = servers.state.wait_report("foreign", PATIENCE)
         check(f is not None, "the page of another loopback address reported")
         if f:
             check(f["shellAtStart"] == "object", "a top-level page of another address gets __SHELL__ too")
@@ -190,13 +193,13 @@ def scenario_shop(args, display, home):
                 command = {"dataDir": "local_data_dir", "save": "save_shop_db", "persist": "persist_shop_db"}[key]
                 check(error_text(f[key]) == "Command " + command + " not allowed by ACL",
                       "refused by the ACL from http://127.0.0.2:3001: " + command, f[key])
-        s = servers.state.wait_report("sandboxed", 30)
+        s = servers.state.wait_report("sandboxed", PATIENCE)
         check(s is not None, "the sandboxed page reported")
         if s:
             check(s["origin"] == "null", "the sandboxed page's origin is opaque", s["origin"])
             check(error_text(s["persist"]) == "Command persist_shop_db not allowed by ACL",
                   "a call from an opaque origin is refused by the ACL", s["persist"])
-        last = servers.state.wait_report("last", 30)
+        last = servers.state.wait_report("last", PATIENCE)
         check(last is not None and last["stored"] == "kept", "the page's storage stays within the run", last)
         check(not os.path.exists(os.path.join(store, "foreign")) and not os.path.exists(os.path.join(store, "sandboxed")),
               "refused calls created nothing")
@@ -215,7 +218,7 @@ def scenario_persist(args, display, home):
         servers = TestServers(page, foreign=False)
         shell = Shell(args.shell, env, args.out, "persist-" + run)
         try:
-            got = servers.state.wait_report(run, 60)
+            got = servers.state.wait_report(run, PATIENCE)
             check(got is not None, run + ": the page reported")
             if got and run == "persist":
                 check(got["stored"] == "kept", "local storage outlives the run", got)
@@ -233,7 +236,7 @@ def scenario_failed_start(args, display, home, expect_lines, name):
     env = environment.shell_environment(display, home)
     shell = Shell(args.shell, env, args.out, name)
     try:
-        code = shell.wait(30)
+        code = shell.wait(PATIENCE)
         check(code == 101, name + ": start-up failure ends with exit code 101", code)
         text = shell.error_text()
         for line in expect_lines:
