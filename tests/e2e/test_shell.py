@@ -232,8 +232,13 @@ def scenario_persist(args, display, home):
             servers.stop()
 
 
-def scenario_failed_start(args, display, home, expect_lines, name):
+def scenario_failed_start(args, display, home, expect_lines, name, env_changes=()):
     env = environment.shell_environment(display, home)
+    for key, value in env_changes:
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = value
     shell = Shell(args.shell, env, args.out, name)
     try:
         code = shell.wait(PATIENCE)
@@ -243,6 +248,22 @@ def scenario_failed_start(args, display, home, expect_lines, name):
             check(line in text, name + ": standard error holds " + repr(line), text)
     finally:
         shell.stop()
+
+
+def scenario_no_display(args, home):
+    """The start-up failure names the backends and displays that were tried."""
+    dead = ":" + str(990000 + os.getpid() % 1000)
+    cases = [
+        ("no-display-x11", dead, [], 'tried X11 display "%s" (GDK_BACKEND=x11)' % dead),
+        ("no-display-wayland", dead, [("GDK_BACKEND", "wayland"), ("WAYLAND_DISPLAY", "orvinel-no-compositor")],
+         'tried Wayland display "orvinel-no-compositor" (GDK_BACKEND=wayland)'),
+        ("no-display-unset", dead, [("GDK_BACKEND", None), ("DISPLAY", None), ("WAYLAND_DISPLAY", None)],
+         'tried Wayland display "wayland-0" (the default: WAYLAND_DISPLAY is not set); X11 (DISPLAY is not set)\n'),
+    ]
+    for name, display, changes, tried in cases:
+        scenario_failed_start(args, display, home, [
+            "thread 'main' panicked at src/lib.cpp:",
+            "error while running the application: cannot open the display: " + tried], name, changes)
 
 
 def main():
@@ -271,9 +292,7 @@ def main():
                     "thread 'app-context-gen' panicked at src/lib.cpp:",
                     "the generated application context creation panicked\n"], "broken-manifest")
             else:
-                scenario_failed_start(args, ":" + str(990000 + os.getpid() % 1000), home, [
-                    "thread 'main' panicked at src/lib.cpp:",
-                    "error while running the application: cannot open the display"], "no-display")
+                scenario_no_display(args, home)
     finally:
         os.kill(xvfb.pid, signal.SIGTERM)
         xvfb.wait(10)
