@@ -91,12 +91,15 @@ struct RefusedName {
     std::string_view command;
 };
 
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const RefusedName& c, std::ostream* os) { *os << testing::PrintToString(c.command); }
+
 class UngrantedCommand : public testing::TestWithParam<RefusedName> {
 protected:
     void SetUp() override
     {
         if (orv::generated::TEST_BROKEN_MANIFEST)
-            GTEST_SKIP();
+            GTEST_SKIP() << "built with ORV_TEST_BROKEN_MANIFEST";
     }
 };
 

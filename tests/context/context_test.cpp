@@ -46,7 +46,7 @@ TEST(Context, IdentityAndVersion)
 TEST(Context, TheOneWindow)
 {
     if (generated::TEST_BROKEN_MANIFEST)
-        GTEST_SKIP();
+        GTEST_SKIP() << "built with ORV_TEST_BROKEN_MANIFEST";
     const auto& app = manifest().config.app;
     ASSERT_EQ(app.windows.size(), 1U);
     const auto& main = app.windows[0];
@@ -70,7 +70,7 @@ TEST(Context, TheOneWindow)
 TEST(Context, SecurityBuildAndBundle)
 {
     if (generated::TEST_BROKEN_MANIFEST)
-        GTEST_SKIP();
+        GTEST_SKIP() << "built with ORV_TEST_BROKEN_MANIFEST";
     const auto& security = manifest().config.app.security;
     ASSERT_TRUE(security.csp);
     EXPECT_EQ(security.csp->size(), 407U);
@@ -103,7 +103,7 @@ TEST(Context, SecurityBuildAndBundle)
 TEST(Context, IconsScriptsAndAssets)
 {
     if (generated::TEST_BROKEN_MANIFEST)
-        GTEST_SKIP();
+        GTEST_SKIP() << "built with ORV_TEST_BROKEN_MANIFEST";
     EXPECT_FALSE(manifest().app_icon);
     ASSERT_TRUE(manifest().default_window_icon);
     const auto& icon = *manifest().default_window_icon;
