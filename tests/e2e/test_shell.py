@@ -81,15 +81,15 @@ def close_and_wait(args, display, shell, timeout=PATIENCE):
     dropped, so xtool sends it only once the window answers a ping, and it
     is sent again until the process ends or the deadline passes."""
     deadline = time.monotonic() + timeout
-    asked, refusal, code = False, None, None
+    asked, refusal, code = 0, None, None
     while code is None and time.monotonic() < deadline:
         closed = xtool(args, display, "close", WINDOW_TITLE)
         if closed.returncode == 0:
-            asked = True
+            asked += 1
         else:
             refusal = closed.stderr
         code = shell.wait(5)
-    check(asked, "the window can be asked to close", refusal)
+    check(asked > 0, "the window can be asked to close (asked %d time(s))" % asked, refusal)
     check(code == 0, "closing the window ends the process with exit code 0", code)
 
 
