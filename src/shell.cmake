@@ -18,3 +18,5 @@ add_executable(orvinel-desktop ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_CURREN
 set_target_properties(orvinel-desktop PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(orvinel-desktop PRIVATE orv_app orv_store)
 orv_strict(orvinel-desktop)
+include(GNUInstallDirs)
+install(TARGETS orvinel-desktop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT shell)

@@ -1,7 +1,7 @@
 #include "framework/host/host.hpp"
 
 #include "framework/host/linux/own_scheme.hpp"
-#include "framework/host/linux/script_bridge.hpp"
+#include "framework/host/linux/extension_bridge.hpp"
 #include "framework/host/linux/web_profile.hpp"
 #include "framework/host/panic.hpp"
 
@@ -79,7 +79,7 @@ WebKitUserContentManager* new_content_manager(const HostState& host, const Bridg
         webkit_user_script_unref(script);
     }
     if (endpoint.bridge)
-        linux_gtk::install_script_bridge(manager, endpoint);
+        linux_gtk::install_relay(manager);
     return manager;
 }
 
@@ -120,7 +120,7 @@ void create_window(HostState& host, const WindowOptions& options)
     auto state = std::make_unique<WindowState>();
     state->host = &host;
     state->options = options;
-    state->endpoint = BridgeEndpoint { host.setup.bridge, options.label, options.label };
+    state->endpoint = BridgeEndpoint { host.setup.bridge, options.label, options.label, nullptr };
 
     WebKitUserContentManager* manager = new_content_manager(host, state->endpoint);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.context,
@@ -173,6 +173,19 @@ void keep_freed_memory()
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
+// The bridge has one way out of the web process, its extension: without it
+// no call could be answered, so the shell does not start.
+void use_bridge_extension(WebKitWebContext* context)
+{
+    auto search = linux_gtk::find_bridge_extension();
+    if (!search.folder)
+        rt::panic_and_exit("the command bridge's web extension " ORV_BRIDGE_EXTENSION_FILE " is missing: looked in "
+            + search.looked_in);
+    if (auto error = linux_gtk::bridge_extension_load_error(*search.folder); !error.empty())
+        rt::panic_and_exit("the command bridge's web extension cannot be loaded: " + error);
+    webkit_web_context_set_web_extensions_directory(context, search.folder->c_str());
+}
+
 } // namespace
 
 Result<void> init_toolkit()
@@ -189,8 +202,7 @@ int run_event_loop(HostSetup setup)
     keep_freed_memory();
     auto* host = new HostState { std::move(setup), nullptr, {}, 0 };
     host->context = linux_gtk::new_persistent_web_context();
-    if (auto folder = linux_gtk::bridge_extension_folder())
-        webkit_web_context_set_web_extensions_directory(host->context, folder->c_str());
+    use_bridge_extension(host->context);
     linux_gtk::register_own_scheme(host->context, host->setup);
     g_idle_add_full(G_PRIORITY_HIGH, on_loop_ready, host, nullptr);
     gtk_main();
