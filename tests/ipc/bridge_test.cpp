@@ -24,7 +24,8 @@ struct Seen {
 };
 
 // A bridge whose access check allows every command but "refused", whose
-// handler takes "echo" and "silent" (which forgets to answer).
+// handler takes "echo", "text" (a string answer) and "silent" (which forgets
+// to answer).
 struct Fixture {
     Seen seen;
     Bridge bridge { KEY,
@@ -38,6 +39,10 @@ struct Fixture {
             seen.payload = call.payload;
             if (call.command == "echo") {
                 call.resolver.resolve_json("\"ok\"");
+                return true;
+            }
+            if (call.command == "text") {
+                call.resolver.resolve_string("a \"text\"\\");
                 return true;
             }
             return call.command == "silent";
@@ -91,6 +96,8 @@ TEST(Bridge, AnswersEachCallOnceInOrderOfItsChecks)
             "invalid JSON in the arguments of command echo", 1, 0 },
         { "unknown body kind, unread", "echo", "{}", BodyKind::Unknown, AnswerKind::Error,
             "unsupported payload in the call of command echo", 0, 0 },
+        { "a string answer goes as its text, unquoted", "text", "{}", BodyKind::Json, AnswerKind::String,
+            "a \"text\"\\", 1, 1 },
         { "bytes", "echo", "\x01\xC3\xBF", BodyKind::Bytes, AnswerKind::Json, "\"ok\"", 1, 1 },
         { "handler does not take it", "nobody", "{}", BodyKind::Json, AnswerKind::Error, "Command nobody not found", 1, 1 },
         { "handler takes it without answering", "silent", "{}", BodyKind::Json, AnswerKind::Error,

@@ -62,6 +62,8 @@
     document.addEventListener(type, () => seen.push(type), true);
     window.addEventListener(type, () => seen.push(type), true);
   }
+  await call('local_data_dir');
+  r.wireEventsSeen = seen.slice();
   const realCall = call('local_data_dir');
   // Answers forged for every id a call could have, while one is on the way.
   for (let id = 0; id < 3000; id++) {
@@ -81,7 +83,6 @@
       setTimeout(() => resolve('no answer'), 300);
     }),
   };
-  r.wireEventsSeen = seen.filter((type) => type !== '__shell_answer_head__' && type !== '__shell_answer__');
   r.bridgeGlobal = typeof window.__shellBridge + ' ' + ('__shellBridge' in window);
   // Nothing in the page's reach goes to the shell by a URL.
   const blocked = async (promise) => { try { await promise; return 'answered'; } catch (e) { return 'failed'; } };
