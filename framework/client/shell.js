@@ -38,6 +38,8 @@
   const toText = String;
   const isFinite = Number.isFinite;
   const PromiseType = Promise;
+  const TypeErrorType = TypeError;
+  const RangeErrorType = RangeError;
   const promiseThen = Promise.prototype.then;
   const Uint8 = Uint8Array;
   const typedArrayPrototype = prototypeOf(Uint8Array.prototype);
@@ -100,13 +102,13 @@
     case 'string': return stringify(value);
     case 'number': return isFinite(value) ? stringify(value) : 'null';
     case 'boolean': return value ? 'true' : 'false';
-    case 'bigint': throw new TypeError('a BigInt cannot be sent');
+    case 'bigint': throw new TypeErrorType('a BigInt cannot be sent');
     case 'undefined': case 'function': case 'symbol': return undefined;
     }
     if (value === null) return 'null';
-    if (depth > 10000) throw new RangeError('the arguments are nested too deeply');
+    if (depth > 10000) throw new RangeErrorType('the arguments are nested too deeply');
     for (let at = seen; at !== null; at = at.up)
-      if (at.value === value) throw new TypeError('the arguments hold a cycle');
+      if (at.value === value) throw new TypeErrorType('the arguments hold a cycle');
     const inner = { value, up: seen };
     if (isArray(value)) {
       const length = value.length;
@@ -242,7 +244,7 @@
   let nextCallback = 1;
 
   function transformCallback(fn, once = false) {
-    if (typeof fn !== 'function') throw new TypeError('transformCallback takes a function');
+    if (typeof fn !== 'function') throw new TypeErrorType('transformCallback takes a function');
     const id = nextCallback++;
     callbacks[id] = { fn, once: !!once };
     return id;
