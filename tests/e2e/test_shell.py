@@ -161,6 +161,7 @@ def scenario_shop(args, display, home):
         frames = {k: v for report in r["frames"] for k, v in report.items()}
         check(frames.get("frameShell") == "undefined", "a cross-origin frame finds no __SHELL__", frames)
         check(frames.get("frameHandlers") == "undefined", "a cross-origin frame finds no bridge handler", frames)
+        check(frames.get("frameBridge") == "undefined", "a cross-origin frame finds no bridge object", frames)
         check(frames.get("parentShell") == "blocked", "a cross-origin frame cannot reach its parent's __SHELL__", frames)
         check(frames.get("parentDocument") == "blocked", "a cross-origin frame cannot post calls to its parent", frames)
         check(frames.get("sandboxedShell") == "undefined", "a sandboxed frame finds no __SHELL__", frames)
