@@ -160,7 +160,10 @@
   // The bytes of an ArrayBuffer or a view of one, or null for anything else.
   // Brand checks, not instanceof, which a page script can redefine.
   function bytesOf(value) {
-    if (value === null || typeof value !== 'object') return null;
+    if (value === null || typeof value !== 'object' || isArray(value)) return null;
+    // The usual arguments, a plain object, need no brand check that throws.
+    const prototype = prototypeOf(value);
+    if (prototype === objectPrototype || prototype === null) return null;
     if (isView(value)) {
       try {
         return new Uint8(apply(viewBuffer, value, []), apply(viewOffset, value, []), apply(viewLength, value, []));
