@@ -10,6 +10,8 @@
     plugin: await call('plugin:window|title\uD800', {}),
   };
 
+  await report('client-names', r.names);
+
   // Everything the page needs later is made before the built-ins change.
   const snapshot = randomBase64(96 * 1024);
   const small = 'c2hvcA==';
