@@ -17,11 +17,12 @@
 // index or key written that a prototype setter could catch.
 (function () {
   'use strict';
-  if (window.__SHELL__) return;
-  const invokeKey = '__SHELL_INVOKE_KEY__';
-
+  // Taken off the window first, whatever else happens: no page script may
+  // find it.
   const native = window.__shellBridge;
   if (native !== undefined) delete window.__shellBridge;
+  if (window.__SHELL__) return;
+  const invokeKey = '__SHELL_INVOKE_KEY__';
   const nativeCall = native && native.call;
   const nativeListen = native && native.listen;
 
