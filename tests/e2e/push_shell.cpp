@@ -7,7 +7,7 @@
 //   test_push_kept {}                  pushes {late: true} to the kept caller
 //   test_documents_gone {}             the ids of documents reported gone
 #include "framework/acl/runtime_authority.hpp"
-#include "framework/host/app.hpp"
+#include "framework/app/app.hpp"
 #include "framework/host/panic.hpp"
 #include "src/context.hpp"
 #include "src/store/dispatch_command.hpp"
@@ -60,7 +60,7 @@ bool test_dispatch(Invocation& call)
 }
 
 // The manifest's authority with the test commands granted as local_data_dir is.
-void grant_test_commands(orv::AppManifest& manifest)
+void grant_test_commands(orv::app::AppManifest& manifest)
 {
     const auto& authority = manifest.runtime_authority;
     orv::acl::ResolvedTable resolved;
@@ -77,7 +77,7 @@ void test_main()
     auto builder = orv::app::AppBuilder::default_builder();
     builder.invoke_handler(test_dispatch);
     builder.on_document_gone([](const orv::ipc::DocumentRef& gone) { gone_ids.push_back(gone.document_id); });
-    orv::AppManifest manifest = orv::build_context(orv::embedded_asset_table());
+    orv::app::AppManifest manifest = orv::build_context(orv::embedded_asset_table());
     grant_test_commands(manifest);
     auto application = std::move(builder).build(std::move(manifest));
     if (!application)

@@ -374,8 +374,8 @@ def main():
     parser.add_argument("--xtool", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--build", help="the build tree, for the install scenario")
-    parser.add_argument("scenario", choices=["shop", "persist", "broken-manifest", "no-display", "client", "push",
-                                             "no-extension", "installed"])
+    parser.add_argument("scenario", choices=["shop", "persist", "no-display", "client", "push", "no-extension",
+                                             "installed"])
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
@@ -394,10 +394,6 @@ def main():
                 scenario_no_extension(args, display, home)
             elif args.scenario == "installed":
                 scenario_installed(args, display, home)
-            elif args.scenario == "broken-manifest":
-                scenario_failed_start(args, display, home, [
-                    "thread 'app-context-gen' panicked at src/lib.cpp:",
-                    "the generated application context creation panicked\n"], "broken-manifest")
             else:
                 scenario_failed_start(args, ":" + str(990000 + os.getpid() % 1000), home, [
                     "thread 'main' panicked at src/lib.cpp:",

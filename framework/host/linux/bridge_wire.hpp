@@ -5,8 +5,9 @@
 //
 //   the client  framework/client/shell.js, in the page's own script world of
 //               the top frame; takes the extension's object at start
-//   the relay   framework/client/relay.js, in the script world BRIDGE_WORLD
-//               of the top frame, which page scripts cannot reach; it gives
+//   the relay   framework/client/relay.js, in the bridge's own script world
+//               (named after the bridge, HostSetup::bridge_name) of the top
+//               frame, which page scripts cannot reach; it gives
 //               the extension the document's origin as the engine reports it
 //   the extension  framework/host/linux/web_extension, in the web process;
 //               talks to the window host with the user messages below
@@ -55,9 +56,8 @@
 
 namespace orv::host::linux_gtk {
 
-inline constexpr const char* BRIDGE_WORLD = "orvinel-bridge";
 inline constexpr const char* CLIENT_GLOBAL = "__shellBridge";
-// The relay's way to give the extension its origin function, in BRIDGE_WORLD.
+// The relay's way to give the extension its origin function, in its world.
 inline constexpr const char* RELAY_GLOBAL = "shellRelayOrigin";
 
 inline constexpr const char* CALL_MESSAGE = "bridge.call";

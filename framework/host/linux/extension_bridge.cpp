@@ -180,9 +180,9 @@ std::optional<std::string> executable_folder()
     return folder;
 }
 
-bool holds_extension(const std::string& folder)
+bool holds_extension(const std::string& folder, const std::string& file_name)
 {
-    gchar* file = g_build_filename(folder.c_str(), ORV_BRIDGE_EXTENSION_FILE, nullptr);
+    gchar* file = g_build_filename(folder.c_str(), file_name.c_str(), nullptr);
     bool found = g_file_test(file, G_FILE_TEST_IS_REGULAR);
     g_free(file);
     return found;
@@ -190,10 +190,10 @@ bool holds_extension(const std::string& folder)
 
 } // namespace
 
-void install_relay(WebKitUserContentManager* manager)
+void install_relay(WebKitUserContentManager* manager, const std::string& world)
 {
     WebKitUserScript* relay = webkit_user_script_new_for_world(generated::RELAY_SCRIPT,
-        WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD, nullptr,
+        WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr,
         nullptr);
     webkit_user_content_manager_add_script(manager, relay);
     webkit_user_script_unref(relay);
@@ -215,7 +215,7 @@ void install_extension_bridge(WebKitWebView* view, BridgeEndpoint& endpoint)
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &endpoint);
 }
 
-ExtensionSearch find_bridge_extension()
+ExtensionSearch find_bridge_extension(const std::string& file_name)
 {
     ExtensionSearch search;
     auto exe = executable_folder();
@@ -232,7 +232,7 @@ ExtensionSearch find_bridge_extension()
         if (!search.looked_in.empty())
             search.looked_in += " and ";
         search.looked_in += folder;
-        if (holds_extension(folder)) {
+        if (holds_extension(folder, file_name)) {
             search.folder = folder;
             return search;
         }
@@ -240,9 +240,9 @@ ExtensionSearch find_bridge_extension()
     return search;
 }
 
-std::string bridge_extension_load_error(const std::string& folder)
+std::string bridge_extension_load_error(const std::string& folder, const std::string& file_name)
 {
-    gchar* file = g_build_filename(folder.c_str(), ORV_BRIDGE_EXTENSION_FILE, nullptr);
+    gchar* file = g_build_filename(folder.c_str(), file_name.c_str(), nullptr);
     std::string error;
     // The web process loads it the same way; a file that does not link or
     // lacks the entry point is found here, before any window opens.
@@ -250,8 +250,8 @@ std::string bridge_extension_load_error(const std::string& folder)
     gpointer entry = nullptr;
     if (!module)
         error = g_module_error();
-    else if (!g_module_symbol(module, "webkit_web_extension_initialize", &entry) || !entry)
-        error = std::string(file) + " has no webkit_web_extension_initialize";
+    else if (!g_module_symbol(module, "webkit_web_extension_initialize_with_user_data", &entry) || !entry)
+        error = std::string(file) + " has no webkit_web_extension_initialize_with_user_data";
     if (module)
         g_module_close(module);
     g_free(file);

@@ -23,8 +23,8 @@ struct BridgeEndpoint {
     std::unique_ptr<ipc::DocumentRegistry> documents; // made by install_extension_bridge
 };
 
-// Adds the relay, in the bridge's script world of the top frame.
-void install_relay(WebKitUserContentManager* manager);
+// Adds the relay, in the bridge's script world `world` of the top frame.
+void install_relay(WebKitUserContentManager* manager, const std::string& world);
 
 // Answers the calls of this webview's pages and follows its documents;
 // `endpoint` must outlive the webview.
@@ -36,9 +36,9 @@ struct ExtensionSearch {
     std::optional<std::string> folder;
     std::string looked_in; // the places tried, for the report when none holds it
 };
-ExtensionSearch find_bridge_extension();
+ExtensionSearch find_bridge_extension(const std::string& file_name);
 
-// Empty when the extension in `folder` can be loaded, else why not.
-std::string bridge_extension_load_error(const std::string& folder);
+// Empty when the extension `file_name` in `folder` can be loaded, else why not.
+std::string bridge_extension_load_error(const std::string& folder, const std::string& file_name);
 
 } // namespace orv::host::linux_gtk

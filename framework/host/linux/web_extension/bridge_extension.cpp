@@ -409,12 +409,18 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer)
 } // namespace
 } // namespace orv::host::linux_gtk
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension)
+// The user data is the name of the bridge's script world, which the window
+// host gives every web process it starts.
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+    const GVariant* data)
 {
     using namespace orv::host::linux_gtk;
+    auto* name = const_cast<GVariant*>(data);
+    if (!name || !g_variant_is_of_type(name, G_VARIANT_TYPE_STRING))
+        return;
     g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_page_world_cleared),
         nullptr);
-    bridge_world = webkit_script_world_new_with_name(BRIDGE_WORLD);
+    bridge_world = webkit_script_world_new_with_name(g_variant_get_string(name, nullptr));
     g_signal_connect(bridge_world, "window-object-cleared", G_CALLBACK(on_bridge_world_cleared), nullptr);
 }
