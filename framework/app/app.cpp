@@ -65,6 +65,12 @@ AppBuilder& AppBuilder::invoke_handler(ipc::CommandHandler handler)
     return *this;
 }
 
+AppBuilder& AppBuilder::on_document_gone(ipc::DocumentGoneObserver observer)
+{
+    m_document_gone.push_back(std::move(observer));
+    return *this;
+}
+
 Result<App> AppBuilder::build(AppManifest manifest) &&
 {
     auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {} });
@@ -75,6 +81,8 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
 
     auto plugins = ipc::core_plugins();
     plugins.register_plugin(channel_plugin_name());
+    for (auto& observer : m_document_gone)
+        plugins.add_document_gone_observer(std::move(observer));
     state->bridge = std::make_unique<ipc::Bridge>(m_invoke_key, ipc::make_access_check(m.runtime_authority, own_origin),
         std::move(m_handler), std::move(plugins));
 

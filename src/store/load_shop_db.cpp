@@ -35,7 +35,8 @@ CommandAnswer load_shop_db(std::string_view org_id)
     Bytes().swap(*content);
     if (plain->empty())
         return json_null();
-    return encode_base64_between(*plain, "\"");
+    // Base64 is ASCII: the page gets it as a string without quotes or a parse.
+    return ipc::Answer::string(encode_base64(*plain));
 }
 
 } // namespace orv::store
