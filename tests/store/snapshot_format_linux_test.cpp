@@ -57,7 +57,7 @@ protected:
 
 TEST_F(SnapshotFormatLinux, FixedSnapshotOpensWithTheFirstReleasesKeyFile)
 {
-    put_key_file(key_file(), FIXED_KEY);
+    put_key_file(first_release_key_file(), FIXED_KEY);
     fs::create_directories(store_root() / "org");
     write_bytes(snapshot(), MAGIC + FIXED_BLOB);
     auto loaded = call_json("load_shop_db", R"({"orgId":"org"})");
@@ -68,7 +68,7 @@ TEST_F(SnapshotFormatLinux, FixedSnapshotOpensWithTheFirstReleasesKeyFile)
 
 TEST_F(SnapshotFormatLinux, SavedFileHasTheFixedLayout)
 {
-    put_key_file(key_file(), FIXED_KEY);
+    put_key_file(first_release_key_file(), FIXED_KEY);
     // "abcd"
     ASSERT_TRUE(call_json("save_shop_db", R"({"orgId":"org","dataBase64":"YWJjZA=="})").ok());
     const std::string file = read_bytes(snapshot());

@@ -1,0 +1,100 @@
+#include "platform/protected_file.hpp"
+
+#include "platform/linux/blob_head_linux.hpp"
+#include "platform/linux/fd_io_linux.hpp"
+#include "platform/linux/key_file_linux.hpp"
+#include "platform/linux/retry_linux.hpp"
+#include "platform/linux/unique_fd.hpp"
+#include "platform/linux/warn_once_linux.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+namespace orv::platform {
+
+namespace {
+
+using linux_detail::retry_interrupted;
+using linux_detail::UniqueFd;
+
+constexpr int MAX_KEPT_COPIES = 1000;
+
+struct Folder {
+    std::string path;
+    std::string name;
+};
+
+Folder split(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return { ".", path };
+    return { slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1) };
+}
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Links the open file in under `base`, or `base`-N when that is taken by
+// another file; a name that already is this file (an earlier save that
+// stopped before its rename) is enough.
+IoResult<std::string> link_beside(int folder_fd, const std::string& name, const struct stat& file, const std::string& base)
+{
+    for (int copy = 1; copy <= MAX_KEPT_COPIES; ++copy) {
+        std::string kept = copy == 1 ? base : base + "-" + std::to_string(copy);
+        if (::linkat(folder_fd, name.c_str(), folder_fd, kept.c_str(), 0) == 0)
+            return kept;
+        if (errno != EEXIST)
+            return IoFailure(last_os_error());
+        struct stat there {};
+        if (::fstatat(folder_fd, kept.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && same_file(there, file))
+            return kept;
+    }
+    return IoFailure(os_error(EEXIST));
+}
+
+} // namespace
+
+IoResult<void> keep_if_no_key_opens(const NativePath& path, std::span<const std::uint8_t> prefix)
+{
+    Folder where = split(path.native());
+    UniqueFd folder(retry_interrupted([&] { return ::open(where.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (!folder.valid())
+        return IoFailure(last_os_error());
+    UniqueFd file(retry_interrupted(
+        [&] { return ::openat(folder.get(), where.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
+    struct stat info {};
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+
+    std::array<std::uint8_t, 64> head {};
+    const std::size_t wanted = prefix.size() + linux_detail::BLOB_HEAD_SIZE;
+    if (wanted > head.size())
+        return {};
+    ssize_t got = linux_detail::read_full(file.get(), head.data(), wanted);
+    if (got < static_cast<ssize_t>(prefix.size()) || !std::equal(prefix.begin(), prefix.end(), head.begin()))
+        return {};
+
+    auto blob = std::span<const std::uint8_t>(head).subspan(prefix.size(), static_cast<std::size_t>(got) - prefix.size());
+    auto id = linux_detail::blob_key_id(blob);
+    if (id && linux_detail::kept_key(*id, true))
+        return {};
+
+    std::string needs = id ? linux_detail::key_id_text(*id) : std::string("unknown");
+    auto kept = link_beside(folder.get(), where.name, info, where.name + ".needs-key-" + needs);
+    if (!kept)
+        return IoFailure(kept.error());
+    if (retry_interrupted([&] { return ::fsync(folder.get()); }) != 0)
+        return IoFailure(last_os_error());
+    linux_detail::warn_once(path.native() + " was made with key " + needs + ", which is not in "
+        + linux_detail::key_folder_path().value_or(NativePath()).native() + "; it is kept as " + where.path + "/" + *kept);
+    return {};
+}
+
+} // namespace orv::platform
