@@ -156,7 +156,7 @@ IoResult<void> write_file_atomic(const NativePath& path, std::span<const std::ui
     if (!folder.valid())
         return IoFailure(last_os_error());
     const std::string stem = "." + target.name;
-    linux_detail::remove_abandoned_temps(folder.get(), stem);
+    linux_detail::remove_abandoned_temps(folder.get(), { stem });
 
     linux_detail::LockedTemp temp;
     if (!linux_detail::create_locked_temp(folder.get(), stem, 0666, temp))

@@ -178,8 +178,6 @@ int write_key_file(const KeyFolder& folder, const SnapshotKey& key, const char* 
 // name. Both are on disk before the key is used.
 std::optional<SnapshotKey> create_key(const KeyFolder& folder)
 {
-    remove_abandoned_temps(folder.fd.get(), KEY_TEMP_STEM);
-    remove_abandoned_temps(folder.fd.get(), FIRST_RELEASE_KEY_TEMP_STEM);
     SnapshotKey key;
     crypto_aead_xchacha20poly1305_ietf_keygen(key.bytes.data());
     if (int error = write_key_file(folder, key, CURRENT_KEY_FILE_NAME); error != 0) {
@@ -243,6 +241,9 @@ std::optional<SnapshotKey> current_key_or_new()
     auto folder = open_key_folder(folder_path, false);
     if (!folder)
         return std::nullopt;
+    // A key creation that was killed leaves its temporary file, a copy of a
+    // key; this small folder is tidied before every use.
+    remove_abandoned_temps(folder->fd.get(), { KEY_TEMP_STEM, FIRST_RELEASE_KEY_TEMP_STEM });
 
     // A current key that is there but unusable is reported, never replaced:
     // a new key would leave every snapshot of the old one behind.

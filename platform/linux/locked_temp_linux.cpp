@@ -83,7 +83,7 @@ bool create_locked_temp(int folder_fd, std::string_view stem, unsigned mode, Loc
     return false;
 }
 
-void remove_abandoned_temps(int folder_fd, std::string_view stem)
+void remove_abandoned_temps(int folder_fd, std::initializer_list<std::string_view> stems)
 {
     int listing_fd = retry_interrupted([&] { return ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (listing_fd < 0)
@@ -94,8 +94,12 @@ void remove_abandoned_temps(int folder_fd, std::string_view stem)
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (is_temp_name_of(entry->d_name, stem))
-            remove_if_unheld(folder_fd, entry->d_name);
+        for (std::string_view stem : stems) {
+            if (is_temp_name_of(entry->d_name, stem)) {
+                remove_if_unheld(folder_fd, entry->d_name);
+                break;
+            }
+        }
     }
     ::closedir(dir);
 }

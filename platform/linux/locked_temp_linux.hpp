@@ -2,6 +2,7 @@
 
 #include "platform/linux/unique_fd.hpp"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,10 @@ struct LockedTemp {
 // those.
 [[nodiscard]] bool is_temp_name_of(std::string_view name, std::string_view stem);
 
-// Removes from the folder every file named by is_temp_name_of for `stem`
-// that no process holds. Nothing else is touched; a failure leaves the file
-// where it is, since this is only tidying up.
-void remove_abandoned_temps(int folder_fd, std::string_view stem);
+// Removes from the folder every file named by is_temp_name_of for one of the
+// stems that no process holds, in one pass over the folder. Nothing else is
+// touched; a failure leaves the file where it is, since this is only tidying
+// up.
+void remove_abandoned_temps(int folder_fd, std::initializer_list<std::string_view> stems);
 
 } // namespace orv::platform::linux_detail
