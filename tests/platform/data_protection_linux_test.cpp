@@ -49,14 +49,14 @@ TEST_F(DataProtection, ProtectMakesAPrivateKeyOutsideTheStore)
     EXPECT_FALSE(fs::exists(store_root()));
     // The current key and the same key under its identifier, which the blob
     // names; no temporary file stays behind.
-    auto names = key_folder_entries();
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[1], "current.key");
-    EXPECT_EQ(names[0], key_id_hex(*blob, 2) + ".key");
-    EXPECT_EQ(read_bytes(key_folder() / names[0]), read_bytes(current_key_file()));
+    const std::string id_file = key_id_hex(*blob, 2) + ".key";
+    std::vector<std::string> expected { "current.key", id_file };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(key_folder_entries(), expected);
+    EXPECT_EQ(read_bytes(key_folder() / id_file), read_bytes(current_key_file()));
     // Two files, not two links of one: a backup restored in place over one
     // of them leaves the other as it was.
-    EXPECT_FALSE(fs::equivalent(key_folder() / names[0], current_key_file()));
+    EXPECT_FALSE(fs::equivalent(key_folder() / id_file, current_key_file()));
 
     auto plain = unprotect_for_current_user(std::span(*blob).subspan(2));
     ASSERT_TRUE(plain);

@@ -177,9 +177,11 @@ TEST_F(StoreFilesLinux, KeyTemporaryFilesThatNobodyHoldsAreRemoved)
     write_bytes(key_folder() / "notes.txt", "mine");
     ASSERT_TRUE(save("org", "YWJjZA==").ok());
     auto names = key_folder_entries();
-    ASSERT_EQ(names.size(), 3u);
-    EXPECT_EQ(names[1], "current.key");
-    EXPECT_EQ(names[2], "notes.txt");
+    std::string id_file = id_file_of(names);
+    EXPECT_EQ(id_file.size(), 32u + 4u);
+    std::vector<std::string> expected { "current.key", id_file, "notes.txt" };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }
 
 // Without SIGXFSZ ignored, a write past the file-size limit ends the
