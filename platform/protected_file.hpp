@@ -17,7 +17,10 @@ namespace orv::platform {
 // is taken by another file. Anything else (no file, another content, a blob
 // that a kept key opens) is left alone, and so is every file on Windows,
 // whose data protection keeps its keys itself. Only the blob's head is read.
-// Fails with the system's error when the second name cannot be made.
+// A key file that is there but refused (not private, the wrong size) counts
+// as lost. When the file or the key cannot be looked at (an I/O error), or
+// the second name cannot be made, the call fails with the system's error,
+// so that the caller does not replace what it could not judge.
 [[nodiscard]] IoResult<void> keep_if_no_key_opens(const NativePath& path, std::span<const std::uint8_t> prefix);
 
 } // namespace orv::platform

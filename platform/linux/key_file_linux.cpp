@@ -81,18 +81,28 @@ struct KeyFolder {
     std::string path;
 };
 
-std::optional<KeyFolder> open_key_folder(const NativePath& folder, bool quiet_when_missing)
+// A failure of the system (not a refusal, not a missing entry): its errno.
+int system_failure(int error)
+{
+    return error == ENOENT || error == ELOOP || error == ENOTDIR ? 0 : error;
+}
+
+std::optional<KeyFolder> open_key_folder(const NativePath& folder, bool quiet_when_missing, int* failure = nullptr)
 {
     KeyFolder opened { UniqueFd(retry_interrupted(
                            [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); })),
         folder.native() };
     if (!opened.fd.valid()) {
+        if (failure)
+            *failure = system_failure(errno);
         if (errno != ENOENT || !quiet_when_missing)
             warn_once(with_errno("Snapshot key folder " + opened.path + " cannot be opened"));
         return std::nullopt;
     }
     struct stat info {};
     if (::fstat(opened.fd.get(), &info) != 0) {
+        if (failure)
+            *failure = errno;
         warn_once(with_errno("Snapshot key folder " + opened.path + " cannot be examined"));
         return std::nullopt;
     }
@@ -106,6 +116,9 @@ std::optional<KeyFolder> open_key_folder(const NativePath& folder, bool quiet_wh
 struct KeyRead {
     std::optional<SnapshotKey> key;
     bool missing { false };
+    // The errno of a failed system call; 0 for a key that is missing or
+    // refused for what it is.
+    int failure { 0 };
 };
 
 // O_NONBLOCK: a FIFO in the key's place must not hold the shell.
@@ -115,15 +128,16 @@ KeyRead read_key(const KeyFolder& folder, const std::string& name, bool quiet_wh
     UniqueFd fd(retry_interrupted(
         [&] { return ::openat(folder.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
     if (!fd.valid()) {
-        bool missing = errno == ENOENT;
+        int error = errno;
+        bool missing = error == ENOENT;
         if (!missing || !quiet_when_missing)
             warn_once(with_errno("Snapshot key file " + path + " cannot be opened"));
-        return KeyRead { std::nullopt, missing };
+        return KeyRead { std::nullopt, missing, system_failure(error) };
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
         warn_once(with_errno("Snapshot key file " + path + " cannot be examined"));
-        return {};
+        return KeyRead { std::nullopt, false, errno };
     }
     if (!S_ISREG(info.st_mode)) {
         warn_once("Snapshot key file " + path + " is not a regular file");
@@ -139,9 +153,10 @@ KeyRead read_key(const KeyFolder& folder, const std::string& name, bool quiet_wh
         return {};
     }
     SnapshotKey key;
-    if (read_full(fd.get(), key.bytes.data(), key.bytes.size()) != static_cast<ssize_t>(KEY_SIZE)) {
+    if (ssize_t got = read_full(fd.get(), key.bytes.data(), key.bytes.size()); got != static_cast<ssize_t>(KEY_SIZE)) {
+        int error = got < 0 ? errno : EIO;
         warn_once(with_errno("Snapshot key file " + path + " cannot be read"));
-        return {};
+        return KeyRead { std::nullopt, false, error };
     }
     return KeyRead { std::move(key), false };
 }
@@ -163,11 +178,13 @@ int write_key_file(const KeyFolder& folder, const SnapshotKey& key, const char* 
     LockedTemp temp;
     if (!create_locked_temp(folder.fd.get(), KEY_TEMP_STEM, 0600, temp))
         return errno;
-    bool written = ::fchmod(temp.fd.get(), 0600) == 0 && write_all(temp.fd.get(), key.bytes)
+    bool written = retry_interrupted([&] { return ::fchmod(temp.fd.get(), 0600); }) == 0 && write_all(temp.fd.get(), key.bytes)
         && retry_interrupted([&] { return ::fsync(temp.fd.get()); }) == 0;
     int error = errno;
     if (written)
-        error = ::linkat(folder.fd.get(), temp.name.c_str(), folder.fd.get(), name, 0) == 0 ? 0 : errno;
+        error = retry_interrupted([&] { return ::linkat(folder.fd.get(), temp.name.c_str(), folder.fd.get(), name, 0); }) == 0
+            ? 0
+            : errno;
     ::unlinkat(folder.fd.get(), temp.name.c_str(), 0);
     return error;
 }
@@ -213,7 +230,7 @@ bool ensure_key_folder(const NativePath& data_home, const NativePath& folder)
         return false;
     }
     UniqueFd parent(retry_interrupted([&] { return ::open(data_home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-    if (::chmod(folder.c_str(), 0700) == 0 && parent.valid()
+    if (retry_interrupted([&] { return ::chmod(folder.c_str(), 0700); }) == 0 && parent.valid()
         && retry_interrupted([&] { return ::fsync(parent.get()); }) == 0)
         return true;
     warn_once(with_errno("Snapshot key folder " + folder.native() + " cannot be set up"));
@@ -255,34 +272,41 @@ std::optional<SnapshotKey> current_key_or_new()
     return create_key(*folder);
 }
 
-std::optional<SnapshotKey> kept_key(const KeyId& id, bool quiet)
+KeptKeyLookup look_up_kept_key(const KeyId& id, bool quiet)
 {
     auto folder_path = key_folder_path();
     if (!folder_path)
-        return std::nullopt;
-    auto folder = open_key_folder(*folder_path, quiet);
+        return {};
+    KeptKeyLookup lookup;
+    auto folder = open_key_folder(*folder_path, quiet, &lookup.failure);
     if (!folder)
-        return std::nullopt;
+        return lookup;
 
     KeyRead by_id = read_key(*folder, id_file_name(id), true);
     if (by_id.key && by_id.key->id() == id)
-        return std::move(by_id.key);
-    if (!by_id.missing)
-        return std::nullopt;
-    // The first release's key, and a current key whose second name was lost
-    // to a crash (it gets that name back).
+        return KeptKeyLookup { std::move(by_id.key), 0 };
+    lookup.failure = by_id.failure;
+    // The first release's key, and a current key whose second file was lost
+    // to a crash (it gets that file back).
     for (const char* name : { FIRST_RELEASE_KEY_FILE_NAME, CURRENT_KEY_FILE_NAME }) {
         KeyRead other = read_key(*folder, name, true);
         if (other.key && other.key->id() == id) {
             if (name == std::string_view(CURRENT_KEY_FILE_NAME)
                 && write_key_file(*folder, *other.key, id_file_name(id).c_str()) == 0)
                 flush(*folder);
-            return std::move(other.key);
+            return KeptKeyLookup { std::move(other.key), 0 };
         }
+        if (lookup.failure == 0)
+            lookup.failure = other.failure;
     }
-    if (!quiet)
+    if (!quiet && lookup.failure == 0)
         warn_once("No key in " + folder->path + " has the identifier " + key_id_text(id) + " that the snapshot was made with");
-    return std::nullopt;
+    return lookup;
+}
+
+std::optional<SnapshotKey> kept_key(const KeyId& id)
+{
+    return std::move(look_up_kept_key(id, false).key);
 }
 
 } // namespace orv::platform::linux_detail

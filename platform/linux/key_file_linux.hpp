@@ -55,8 +55,20 @@ struct SnapshotKey {
 // the log.
 [[nodiscard]] std::optional<SnapshotKey> current_key_or_new();
 
-// The kept key with this identifier; never makes a key or a folder. `quiet`
-// leaves a missing key out of the log (the caller says more).
-[[nodiscard]] std::optional<SnapshotKey> kept_key(const KeyId& id, bool quiet = false);
+// The kept key with this identifier; never makes a key or a folder. Refused
+// and missing keys go to the log.
+[[nodiscard]] std::optional<SnapshotKey> kept_key(const KeyId& id);
+
+struct KeptKeyLookup {
+    std::optional<SnapshotKey> key;
+    // Set when no key was found because a system call failed (an I/O
+    // error, access refused): whether the key is kept is then not known.
+    // 0 when every place was looked at and held no usable key of that id.
+    int failure { 0 };
+};
+
+// kept_key, telling a key that is not there from one that could not be
+// looked for; `quiet` leaves a missing key out of the log.
+[[nodiscard]] KeptKeyLookup look_up_kept_key(const KeyId& id, bool quiet);
 
 } // namespace orv::platform::linux_detail

@@ -48,7 +48,7 @@ IoResult<std::string> link_beside(int folder_fd, const std::string& name, const 
 {
     for (int copy = 1; copy <= MAX_KEPT_COPIES; ++copy) {
         std::string kept = copy == 1 ? base : base + "-" + std::to_string(copy);
-        if (::linkat(folder_fd, name.c_str(), folder_fd, kept.c_str(), 0) == 0)
+        if (retry_interrupted([&] { return ::linkat(folder_fd, name.c_str(), folder_fd, kept.c_str(), 0); }) == 0)
             return kept;
         if (errno != EEXIST)
             return IoFailure(last_os_error());
@@ -69,8 +69,19 @@ IoResult<void> keep_if_no_key_opens(const NativePath& path, std::span<const std:
         return IoFailure(last_os_error());
     UniqueFd file(retry_interrupted(
         [&] { return ::openat(folder.get(), where.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
+    // A file that cannot be looked at might be a snapshot of a lost key: the
+    // save fails rather than replace it unseen. Nothing there, a link (the
+    // rename replaces the link, not its target) or something that is not a
+    // regular file is no snapshot to keep.
+    if (!file.valid()) {
+        if (errno == ENOENT || errno == ELOOP)
+            return {};
+        return IoFailure(last_os_error());
+    }
     struct stat info {};
-    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(file.get(), &info) != 0)
+        return IoFailure(last_os_error());
+    if (!S_ISREG(info.st_mode))
         return {};
 
     std::array<std::uint8_t, 64> head {};
@@ -78,13 +89,23 @@ IoResult<void> keep_if_no_key_opens(const NativePath& path, std::span<const std:
     if (wanted > head.size())
         return {};
     ssize_t got = linux_detail::read_full(file.get(), head.data(), wanted);
+    if (got < 0)
+        return IoFailure(last_os_error());
     if (got < static_cast<ssize_t>(prefix.size()) || !std::equal(prefix.begin(), prefix.end(), head.begin()))
         return {};
 
     auto blob = std::span<const std::uint8_t>(head).subspan(prefix.size(), static_cast<std::size_t>(got) - prefix.size());
+    // A key that could not be looked for fails the save: replacing would
+    // risk the snapshot, and keeping a copy on every such save would fill
+    // the disk. A key that is missing, or there and refused, keeps it.
     auto id = linux_detail::blob_key_id(blob);
-    if (id && linux_detail::kept_key(*id, true))
-        return {};
+    if (id) {
+        auto lookup = linux_detail::look_up_kept_key(*id, true);
+        if (lookup.key)
+            return {};
+        if (lookup.failure != 0)
+            return IoFailure(os_error(lookup.failure));
+    }
 
     std::string needs = id ? linux_detail::key_id_text(*id) : std::string("unknown");
     auto kept = link_beside(folder.get(), where.name, info, where.name + ".needs-key-" + needs);
