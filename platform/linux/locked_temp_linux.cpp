@@ -63,17 +63,15 @@ bool create_locked_temp(int folder_fd, std::string_view stem, unsigned mode, Loc
                 continue;
             return false;
         }
-        if (retry_interrupted([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) {
+        // Another saver's tidying may have taken the file between its
+        // creation and the lock: it is then no longer in the folder.
+        struct stat info {};
+        if (retry_interrupted([&] { return ::flock(fd.get(), LOCK_EX); }) != 0 || ::fstat(fd.get(), &info) != 0) {
             int error = errno;
             ::unlinkat(folder_fd, name.c_str(), 0);
             errno = error;
             return false;
         }
-        // Another saver's tidying may have taken the file between its
-        // creation and the lock: it is then no longer in the folder.
-        struct stat info {};
-        if (::fstat(fd.get(), &info) != 0)
-            return false;
         if (info.st_nlink == 0)
             continue;
         temp = LockedTemp { std::move(fd), std::move(name) };

@@ -119,6 +119,16 @@ const Fault FAULTS[] = {
     { "EACCES", "error=EACCES", false },
 };
 
+class StoreFaultsTrace : public TempHome {
+protected:
+    void SetUp() override
+    {
+        TempHome::SetUp();
+        if (auto why = strace_unavailable(); !why.empty())
+            GTEST_SKIP() << why;
+    }
+};
+
 struct FaultCase {
     bool earlier; // a snapshot is there before the save
     Fault fault;
@@ -235,6 +245,12 @@ protected:
                 if (fault.interrupt && !never_interrupted(call.name)) {
                     EXPECT_TRUE(answered_ok) << run.output;
                 }
+                // Only the folder flush follows the rename: the save then
+                // says that it failed, and the new file is in place.
+                if (call.after_rename && call.name == "fsync" && fault.injection[0] == 'e' && !fault.interrupt) {
+                    EXPECT_TRUE(answered_error) << run.output;
+                    EXPECT_EQ(now, new_answer);
+                }
                 if (std::string(fault.name) == "kill") {
                     EXPECT_TRUE(run.output.empty()) << run.output;
                 }
@@ -259,6 +275,27 @@ protected:
         return cases;
     }
 };
+
+// A folder made by a first save is flushed into its parent before the save
+// goes on: the data home's entry for the store root, the store root's for
+// the organisation's folder.
+TEST_F(StoreFaultsTrace, FirstSaveFlushesEachNewFolderIntoItsParent)
+{
+    const fs::path trace = root() / "trace";
+    fs::create_directories(data_home());
+    ShellRun traced = run_shell("strace -qq -y -e trace=mkdir,mkdirat,fsync -o " + trace.string() + " " + DRIVER + " save org " + NEW);
+    ASSERT_TRUE(traced.output.starts_with("ok ")) << traced.output;
+    const std::string text = read_bytes(trace);
+    for (const auto& [folder, parent] : { std::pair { store_root(), data_home() }, std::pair { store_root() / "org", store_root() } }) {
+        auto made = text.find("\"" + folder.string() + "\", 0777) = 0");
+        ASSERT_NE(made, std::string::npos) << folder << "\n" << text;
+        auto flushed = text.find("fsync(", made);
+        ASSERT_NE(flushed, std::string::npos) << text;
+        auto line_end = text.find('\n', flushed);
+        EXPECT_NE(text.substr(flushed, line_end - flushed).find("<" + parent.string() + ">"), std::string::npos)
+            << text.substr(flushed, line_end - flushed);
+    }
+}
 
 TEST_P(StoreFaults, AtEverySystemCallOfTheSave)
 {
