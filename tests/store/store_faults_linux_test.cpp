@@ -129,6 +129,8 @@ protected:
     }
 };
 
+class StoreFullDisk : public TempHome { };
+
 struct FaultCase {
     bool earlier; // a snapshot is there before the save
     Fault fault;
@@ -295,6 +297,61 @@ TEST_F(StoreFaultsTrace, FirstSaveFlushesEachNewFolderIntoItsParent)
         EXPECT_NE(text.substr(flushed, line_end - flushed).find("<" + parent.string() + ">"), std::string::npos)
             << text.substr(flushed, line_end - flushed);
     }
+}
+
+// A real full disk: a small RAM file system in a mount namespace of its
+// own, filled up, first before any key exists and then under an earlier
+// snapshot. The answers are the fixed texts and the system's, the cause of a
+// failed key goes to the log, and nothing is left behind.
+TEST_F(StoreFullDisk, FailsTheSaveAndLeavesTheEarlierSnapshot)
+{
+    const fs::path disk = root() / "disk";
+    fs::create_directories(disk);
+    std::string mount = "mount -t tmpfs -o size=1m orv-full-disk " + disk.string();
+    std::string unshare;
+    for (const char* candidate : { "unshare -m", "unshare -r -m" }) {
+        if (run_shell(std::string(candidate) + " sh -c '" + mount + "' 2>&1").status == 0) {
+            unshare = candidate;
+            break;
+        }
+    }
+    if (unshare.empty())
+        GTEST_SKIP() << "no private mount namespace here (unshare -m is not permitted)";
+
+    const std::string data = disk.string() + "/data";
+    const std::string org = data + "/Orvinel/org";
+    const std::string driver = "XDG_DATA_HOME=" + data + " " + DRIVER;
+    const std::string fill = "dd if=/dev/zero of=" + disk.string() + "/filler bs=4096 2>/dev/null; ";
+    const std::string script = mount + " && mkdir -p " + data + " && " + fill
+        // A first save on a full disk: no key can be written.
+        + driver + " save-bytes org 100 list " + data + "/orvinel-keys 2>" + (root() / "log").string() + "; "
+        + "grep -c 'No space left on device' " + (root() / "log").string() + "; rm " + disk.string() + "/filler; "
+        + driver + " save-bytes org 20000 && " + fill
+        // A save over an earlier snapshot on a full disk.
+        + driver + " save-bytes org 200000 load org list " + org + " 2>/dev/null; rm " + disk.string() + "/filler; "
+        + driver + " save-bytes org 200000 list " + org + " 2>/dev/null";
+    ShellRun run = run_shell(unshare + " sh -c \"" + script + "\"");
+
+    const std::string path_answer = "ok {\"path\":\"" + org + "/shop.db\"}";
+    // 20000 times "z" in base64: "zzz" is "enp6", the last "zz" "eno=".
+    std::string earlier = "\"";
+    for (int i = 0; i < 20000 / 3; ++i)
+        earlier += "enp6";
+    earlier += "eno=\"";
+    std::istringstream lines(run.output);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);)
+        got.push_back(line);
+    ASSERT_EQ(got.size(), 9u) << run.output;
+    EXPECT_EQ(got[0], "error Windows DPAPI could not encrypt the shop database");
+    EXPECT_EQ(got[1], "ok"); // the key folder: empty
+    EXPECT_EQ(got[2], "1"); // the cause, once
+    EXPECT_EQ(got[3], path_answer);
+    EXPECT_EQ(got[4], "error No space left on device (os error 28)");
+    EXPECT_EQ(got[5], "ok " + earlier);
+    EXPECT_EQ(got[6], "ok shop.db");
+    EXPECT_EQ(got[7], path_answer);
+    EXPECT_EQ(got[8], "ok shop.db");
 }
 
 TEST_P(StoreFaults, AtEverySystemCallOfTheSave)
