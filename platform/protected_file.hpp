@@ -9,8 +9,9 @@
 namespace orv::platform {
 
 // Called before a file that may hold `prefix` followed by a blob of
-// protect_for_current_user is replaced. When it does, and none of the keys
-// kept for this user can open the blob (its key is lost, maybe only until a
+// protect_for_current_user is replaced by `replacement` (a file of the same
+// form). When it does, and none of the keys kept for this user can open the
+// blob (a blob of the replacement's key is known to open) (its key is lost, maybe only until a
 // backup is restored), the file is given a second name in its folder that
 // says what it is, so that replacing the original name keeps its content:
 // Linux: "<name>.needs-key-<key identifier>", with "-2", "-3"... when that
@@ -21,6 +22,7 @@ namespace orv::platform {
 // as lost. When the file or the key cannot be looked at (an I/O error), or
 // the second name cannot be made, the call fails with the system's error,
 // so that the caller does not replace what it could not judge.
-[[nodiscard]] IoResult<void> keep_if_no_key_opens(const NativePath& path, std::span<const std::uint8_t> prefix);
+[[nodiscard]] IoResult<void> keep_if_no_key_opens(
+    const NativePath& path, std::span<const std::uint8_t> prefix, std::span<const std::uint8_t> replacement);
 
 } // namespace orv::platform

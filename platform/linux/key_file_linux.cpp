@@ -299,7 +299,8 @@ KeptKeyLookup look_up_kept_key(const KeyId& id, bool quiet)
         if (lookup.failure == 0)
             lookup.failure = other.failure;
     }
-    if (!quiet && lookup.failure == 0)
+    // A key file of that identifier that was refused has said why already.
+    if (!quiet && lookup.failure == 0 && by_id.missing)
         warn_once("No key in " + folder->path + " has the identifier " + key_id_text(id) + " that the snapshot was made with");
     return lookup;
 }

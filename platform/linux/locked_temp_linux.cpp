@@ -83,23 +83,24 @@ bool create_locked_temp(int folder_fd, std::string_view stem, unsigned mode, Loc
 
 void remove_abandoned_temps(int folder_fd, std::initializer_list<std::string_view> stems)
 {
-    int listing_fd = retry_interrupted([&] { return ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (listing_fd < 0)
-        return;
-    DIR* dir = ::fdopendir(listing_fd);
-    if (!dir) {
-        ::close(listing_fd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        for (std::string_view stem : stems) {
-            if (is_temp_name_of(entry->d_name, stem)) {
-                remove_if_unheld(folder_fd, entry->d_name);
-                break;
+    // Read straight from the folder's own descriptor: the read position is
+    // of no use to the caller, and a DIR stream would cost four more calls.
+    alignas(dirent64) char buffer[8192];
+    for (;;) {
+        ssize_t got = retry_interrupted([&] { return ::getdents64(folder_fd, buffer, sizeof buffer); });
+        if (got <= 0)
+            return;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            for (std::string_view stem : stems) {
+                if (is_temp_name_of(entry->d_name, stem)) {
+                    remove_if_unheld(folder_fd, entry->d_name);
+                    break;
+                }
             }
         }
     }
-    ::closedir(dir);
 }
 
 } // namespace orv::platform::linux_detail

@@ -25,7 +25,8 @@ struct LockedTemp {
 [[nodiscard]] bool is_temp_name_of(std::string_view name, std::string_view stem);
 
 // Removes from the folder every file named by is_temp_name_of for one of the
-// stems that no process holds, in one pass over the folder. Nothing else is
+// stems that no process holds, in one pass over the folder; reads the
+// entries through `folder_fd`, whose read position it leaves at the end. Nothing else is
 // touched; a failure leaves the file where it is, since this is only tidying
 // up.
 void remove_abandoned_temps(int folder_fd, std::initializer_list<std::string_view> stems);

@@ -61,7 +61,8 @@ IoResult<std::string> link_beside(int folder_fd, const std::string& name, const 
 
 } // namespace
 
-IoResult<void> keep_if_no_key_opens(const NativePath& path, std::span<const std::uint8_t> prefix)
+IoResult<void> keep_if_no_key_opens(
+    const NativePath& path, std::span<const std::uint8_t> prefix, std::span<const std::uint8_t> replacement)
 {
     Folder where = split(path.native());
     UniqueFd folder(retry_interrupted([&] { return ::open(where.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
@@ -99,6 +100,11 @@ IoResult<void> keep_if_no_key_opens(const NativePath& path, std::span<const std:
     // risk the snapshot, and keeping a copy on every such save would fill
     // the disk. A key that is missing, or there and refused, keeps it.
     auto id = linux_detail::blob_key_id(blob);
+    // The replacement was just made with a key read from the key folder: a
+    // blob of that key needs no look-up (the common case, one key).
+    if (id && replacement.size() >= prefix.size()
+        && linux_detail::blob_key_id(replacement.subspan(prefix.size())) == id)
+        return {};
     if (id) {
         auto lookup = linux_detail::look_up_kept_key(*id, true);
         if (lookup.key)

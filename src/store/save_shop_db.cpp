@@ -29,7 +29,7 @@ CommandAnswer save_shop_db(std::string_view org_id, std::string data_base64)
 
     // A snapshot whose key is lost for now is kept under a name of its own,
     // never replaced: the key may come back from a backup.
-    if (auto kept = platform::keep_if_no_key_opens(*path, SNAPSHOT_MAGIC); !kept)
+    if (auto kept = platform::keep_if_no_key_opens(*path, SNAPSHOT_MAGIC, *file); !kept)
         return make_error(platform::io_error_to_text(kept.error()));
     if (auto written = platform::write_file_atomic(*path, *file); !written)
         return make_error(platform::io_error_to_text(written.error()));
