@@ -64,12 +64,8 @@ IoResult<std::string> link_beside(int folder_fd, const std::string& name, const 
 IoResult<void> keep_if_no_key_opens(
     const NativePath& path, std::span<const std::uint8_t> prefix, std::span<const std::uint8_t> replacement)
 {
-    Folder where = split(path.native());
-    UniqueFd folder(retry_interrupted([&] { return ::open(where.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
-    if (!folder.valid())
-        return IoFailure(last_os_error());
-    UniqueFd file(retry_interrupted(
-        [&] { return ::openat(folder.get(), where.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
+    UniqueFd file(
+        retry_interrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); }));
     // A file that cannot be looked at might be a snapshot of a lost key: the
     // save fails rather than replace it unseen. Nothing there, a link (the
     // rename replaces the link, not its target) or something that is not a
@@ -114,6 +110,11 @@ IoResult<void> keep_if_no_key_opens(
     }
 
     std::string needs = id ? linux_detail::key_id_text(*id) : std::string("unknown");
+    // Rare: the folder is opened only now.
+    Folder where = split(path.native());
+    UniqueFd folder(retry_interrupted([&] { return ::open(where.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (!folder.valid())
+        return IoFailure(last_os_error());
     auto kept = link_beside(folder.get(), where.name, info, where.name + ".needs-key-" + needs);
     if (!kept)
         return IoFailure(kept.error());
