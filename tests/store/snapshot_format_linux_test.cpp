@@ -13,7 +13,10 @@
 //   24 bytes  XChaCha20 nonce
 //   n+16      XChaCha20-Poly1305 ciphertext and tag, the first 17 bytes of
 //             the blob as associated data
-// and a key file of 32 raw bytes, mode 0600, in <data home>/orvinel-keys.
+// and a key file of 32 raw bytes, mode 0600, in <data home>/orvinel-keys:
+// since the second release named for its identifier in lower-case hex,
+// "<32 hex digits>.key", with a copy named "current.key" for the key that
+// new snapshots use; in the first release "snapshot.key".
 //
 // Every user's saved snapshots are in this form. If one of these tests fails
 // after a change, the change has made those snapshots unreadable: undo the
@@ -66,9 +69,19 @@ TEST_F(SnapshotFormatLinux, FixedSnapshotOpensWithTheFirstReleasesKeyFile)
     EXPECT_EQ(read_bytes(snapshot()), MAGIC + FIXED_BLOB);
 }
 
+TEST_F(SnapshotFormatLinux, FixedSnapshotOpensWithTheKeyFiledUnderItsIdentifier)
+{
+    put_key_file(key_folder() / "06a237ad11ca72ab2d8e08d0b7238c57.key", FIXED_KEY);
+    fs::create_directories(store_root() / "org");
+    write_bytes(snapshot(), MAGIC + FIXED_BLOB);
+    auto loaded = call_json("load_shop_db", R"({"orgId":"org"})");
+    ASSERT_TRUE(loaded.ok()) << loaded.text;
+    EXPECT_EQ(answer_json(loaded), FIXED_PLAIN_BASE64);
+}
+
 TEST_F(SnapshotFormatLinux, SavedFileHasTheFixedLayout)
 {
-    put_key_file(first_release_key_file(), FIXED_KEY);
+    put_key_file(current_key_file(), FIXED_KEY);
     // "abcd"
     ASSERT_TRUE(call_json("save_shop_db", R"({"orgId":"org","dataBase64":"YWJjZA=="})").ok());
     const std::string file = read_bytes(snapshot());
