@@ -12,6 +12,7 @@
 #include <atomic>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -239,6 +240,39 @@ TEST_F(FileSystemWindows, ScannerThatOpensEachNewFileCostsNoSnapshot)
     auto names = entries();
     std::erase_if(names, wine_replace_leftover);
     EXPECT_EQ(names, std::vector<std::string> { "shop.db" });
+}
+
+// Windows holds paths to MAX_PATH (Wine does not): it makes a folder whose
+// path has at most MAX_PATH - 12 characters and opens a file whose path has
+// at most MAX_PATH - 1. So every name that a save makes must fit beside a
+// file in the longest folder that Windows makes, or an organisation whose
+// folder could be made could not be saved.
+TEST_F(FileSystemWindows, SaveInTheLongestFolderWindowsMakesStaysWithinMaxPath)
+{
+    constexpr std::size_t LONGEST_FOLDER = MAX_PATH - 12;
+    constexpr std::size_t LONGEST_FILE = MAX_PATH - 1;
+    std::wstring base = folder().native() + L'\\';
+    ASSERT_LT(base.size(), LONGEST_FOLDER - 8);
+    fs::path longest = base + std::wstring(LONGEST_FOLDER - base.size(), L'x');
+    ASSERT_TRUE(platform::create_dir_all(longest).has_value());
+
+    std::mutex mutex;
+    std::vector<std::wstring> names;
+    FolderWatcher watcher(longest, [&](DWORD, const std::wstring& name) {
+        std::lock_guard lock(mutex);
+        names.push_back(name);
+    });
+    ASSERT_TRUE(watcher.armed());
+    // The first save moves its file into place, the second replaces.
+    for (std::string_view content : { "first", "second" }) {
+        ASSERT_TRUE(platform::write_file_atomic(longest / "shop.db", bytes_of(content)).has_value());
+        EXPECT_EQ(read_bytes(longest / "shop.db"), content);
+    }
+    watcher.stop();
+
+    ASSERT_FALSE(names.empty());
+    for (const auto& name : names)
+        EXPECT_LE(LONGEST_FOLDER + 1 + name.size(), LONGEST_FILE) << fs::path(name).string();
 }
 
 TEST_F(FileSystemWindows, ReadGivesTheWholeFileOrTheFailure)
