@@ -21,7 +21,9 @@ struct FileMetadata {
 // is not a folder; every failure counts as false.
 [[nodiscard]] bool is_regular_file(const NativePath& path);
 
-// The whole content of a file. Interrupted reads are retried.
+// The whole content of a file. Interrupted reads are retried. Windows: a
+// file that another process holds without sharing reading is waited for
+// about a second.
 [[nodiscard]] IoResult<Bytes> read_file(const NativePath& path);
 
 // Makes `path` a file whose whole content is `bytes`, replacing an earlier
@@ -31,11 +33,19 @@ struct FileMetadata {
 // ReplaceFileW over an existing file, else MoveFileExW with write-through).
 // On failure the temporary file is removed and an earlier file at `path`
 // stays as it was. Interrupted writes are retried.
+//
+// Windows: a file that another process holds for a moment (a scanner, an
+// indexer, a backup tool) is waited for, about a second in all, before the
+// failure is given. When a failed ReplaceFileW has already taken the earlier
+// file away, the temporary file, now the only copy, is moved into its place
+// (success), or kept beside it when even that fails.
 [[nodiscard]] IoResult<void> write_file_atomic(const NativePath& path, std::span<const std::uint8_t> bytes);
 
 // Creates the folder and every missing folder above it. A folder that
 // already exists, also one that another process has just made, is success;
-// anything else in the way is a failure with the system's error.
+// anything else in the way is a failure with the system's error. Windows: a
+// folder whose name ends with a dot or a blank gets the name that the paths
+// of files inside it lead to ("a." is "a", "a " keeps its blank).
 [[nodiscard]] IoResult<void> create_dir_all(const NativePath& path);
 
 } // namespace orv::platform
