@@ -69,8 +69,12 @@ std::optional<FileIdentity> identity_of(HANDLE file)
 IoResult<void> place_file(const std::wstring& temp, const FileIdentity& temp_identity, const std::wstring& target)
 {
     bool target_was_file = kind_of(target) == Kind::File;
-    // A folder in the way stays in the way: no use waiting for it.
-    auto worth_waiting = [&](DWORD error) { return is_busy_error(error) && kind_of(target) != Kind::Folder; };
+    // ReplaceFileW may say that it could not remove the earlier file (which
+    // it then leaves as it was, as it does ours) where another process holds
+    // that file. A folder in the way stays in the way: no use waiting for it.
+    auto worth_waiting = [&](DWORD error) {
+        return (is_busy_error(error) || error == ERROR_UNABLE_TO_REMOVE_REPLACED) && kind_of(target) != Kind::Folder;
+    };
     if (retry_while([&] { return replace_or_move(temp, target); }, worth_waiting))
         return {};
     return settle_failed_placement(temp, temp_identity, target, target_was_file, ::GetLastError());
