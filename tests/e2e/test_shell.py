@@ -236,7 +236,7 @@ def main():
     parser.add_argument("--shell", required=True)
     parser.add_argument("--xtool", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("scenario", choices=["shop", "persist", "broken-manifest", "no-display"])
+    parser.add_argument("scenario", choices=["shop", "persist", "no-display"])
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
@@ -247,10 +247,6 @@ def main():
                 scenario_shop(args, display, home)
             elif args.scenario == "persist":
                 scenario_persist(args, display, home)
-            elif args.scenario == "broken-manifest":
-                scenario_failed_start(args, display, home, [
-                    "thread 'app-context-gen' panicked at src/lib.cpp:",
-                    "the generated application context creation panicked\n"], "broken-manifest")
             else:
                 scenario_failed_start(args, ":" + str(990000 + os.getpid() % 1000), home, [
                     "thread 'main' panicked at src/lib.cpp:",

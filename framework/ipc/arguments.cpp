@@ -1,0 +1,102 @@
+#include "framework/ipc/arguments.hpp"
+
+#include <charconv>
+#include <string_view>
+
+namespace orv::ipc {
+
+namespace {
+
+// Shortest decimal that reads back as the same double, never in exponent
+// form, with ".0" when it would otherwise read as an integer.
+std::string describe_double(double value)
+{
+    char buffer[512];
+    auto [end, status] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text = status == std::errc() ? std::string(buffer, end) : std::to_string(value);
+    if (text.find_first_of(".ni") == std::string::npos) // not already fractional, "inf" or "nan"
+        text += ".0";
+    return text;
+}
+
+std::string with_backticks(std::string_view kind, std::string_view value)
+{
+    return std::string(kind) + " `" + std::string(value) + "`";
+}
+
+} // namespace
+
+std::string argument_error(std::string_view command, std::string_view key, std::string_view reason)
+{
+    std::string text = "invalid args `";
+    text += key;
+    text += "` for command `";
+    text += command;
+    text += "`: ";
+    text += reason;
+    return text;
+}
+
+std::string describe_unexpected_value(const nlohmann::json& value)
+{
+    using Type = nlohmann::json::value_t;
+    switch (value.type()) {
+    case Type::boolean:
+        return with_backticks("boolean", *value.get_ptr<const nlohmann::json::boolean_t*>() ? "true" : "false");
+    case Type::number_integer:
+        return with_backticks("integer", std::to_string(*value.get_ptr<const nlohmann::json::number_integer_t*>()));
+    case Type::number_unsigned:
+        return with_backticks("integer", std::to_string(*value.get_ptr<const nlohmann::json::number_unsigned_t*>()));
+    case Type::number_float:
+        return with_backticks("floating point", describe_double(*value.get_ptr<const nlohmann::json::number_float_t*>()));
+    case Type::array:
+        return "sequence";
+    case Type::object:
+        return "map";
+    case Type::binary:
+        return "byte array";
+    case Type::string:
+        return "string " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    case Type::null:
+    case Type::discarded:
+        break;
+    }
+    return "null";
+}
+
+Result<nlohmann::json*> find_argument(std::string_view command, std::string_view key, Invocation& invocation)
+{
+    auto* json = std::get_if<nlohmann::json>(&invocation.payload);
+    if (!json) {
+        std::string reason = "command " + std::string(command) + " expected a value for key " + std::string(key)
+            + " but the IPC call used a bytes payload";
+        return make_error(argument_error(command, key, reason));
+    }
+    // A payload that is not an object has no members.
+    auto member = json->is_object() ? json->find(key) : json->end();
+    if (member == json->end()) {
+        std::string reason = "command " + std::string(command) + " missing required key " + std::string(key);
+        return make_error(argument_error(command, key, reason));
+    }
+    return &*member;
+}
+
+Result<std::string> string_value(nlohmann::json& value)
+{
+    if (auto* text = value.get_ptr<nlohmann::json::string_t*>())
+        return std::move(*text);
+    return make_error("invalid type: " + describe_unexpected_value(value) + ", expected a string");
+}
+
+Result<std::string> read_string_argument(std::string_view command, std::string_view key, Invocation& invocation)
+{
+    auto member = find_argument(command, key, invocation);
+    if (!member)
+        return make_error(std::move(member.error()));
+    auto text = string_value(**member);
+    if (!text)
+        return make_error(argument_error(command, key, text.error()));
+    return text;
+}
+
+} // namespace orv::ipc
