@@ -6,6 +6,7 @@
 #include "framework/ipc/access_gate.hpp"
 #include "framework/ipc/bridge.hpp"
 #include "framework/ipc/invoke_key.hpp"
+#include "framework/ipc/navigation_gate.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,7 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
 
     host::HostSetup& setup = state->setup;
     setup.own_scheme = std::string(assets::APP_SCHEME);
+    setup.own_origin = std::string(assets::APP_ORIGIN);
     std::optional<std::string> csp = m.config.app.security.csp;
     const assets::AssetProvider* provider = &m.assets;
     setup.serve_own_origin = [provider, csp](std::string_view url) {
@@ -112,6 +114,11 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
             setup.windows.push_back(window_options(window, m.default_window_icon));
     }
     setup.bridge = state->bridge.get();
+    setup.document_origin = [](std::string_view url) { return ipc::document_origin(url, assets::APP_ORIGIN); };
+    const acl::RuntimeAuthority* authority = &m.runtime_authority;
+    setup.top_level_allowed = [authority](std::string_view label, std::string_view url) {
+        return ipc::may_be_top_level(*authority, assets::APP_ORIGIN, label, url);
+    };
 
     if (auto opened = host::init_toolkit(); !opened)
         return make_error(std::move(opened.error()));
