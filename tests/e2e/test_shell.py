@@ -283,6 +283,45 @@ def inspected_titles(port):
     return [html.unescape(t) for t in re.findall(r'<div class="targetname">(.*?)</div>', page)]
 
 
+def count_pixels(png_file, rgb):
+    """How many pixels of an 8-bit RGB PNG (as xtool saves them) have the colour `rgb`."""
+    import struct
+    import zlib
+    with open(png_file, "rb") as f:
+        data = f.read()
+    at, idat, width, height = 8, b"", 0, 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if (depth, colour) != (8, 2):
+                raise ValueError("not an 8-bit RGB PNG")
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw, stride, previous, count = zlib.decompress(idat), width * 3, bytearray(width * 3), 0
+    target = bytes(rgb)
+    for y in range(height):
+        kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = row[x - 3] if x >= 3 else 0
+            up, corner = previous[x], previous[x - 3] if x >= 3 else 0
+            if kind == 1:
+                row[x] = (row[x] + left) & 0xFF
+            elif kind == 2:
+                row[x] = (row[x] + up) & 0xFF
+            elif kind == 3:
+                row[x] = (row[x] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                row[x] = (row[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+        count += sum(1 for x in range(0, stride, 3) if row[x:x + 3] == target)
+        previous = row
+    return count
+
+
 def scenario_crash(args, display, home):
     env = environment.shell_environment(display, home)
     # The inspector's target list is how the test reads the shown page's title.
@@ -311,9 +350,15 @@ def scenario_crash(args, display, home):
             titles = inspected_titles(inspector)
             time.sleep(0.5)
         check("The view stopped" in titles, "the window shows the page that says the view stopped", titles)
+        # The page is painted some time after it loaded: its teal heading shows when.
         shot = os.path.join(args.out, "e2e-view-stopped.png")
-        taken = xtool(args, display, "screenshot", shot)
-        check(taken.returncode == 0 and os.path.getsize(shot) > 0, "a screenshot of that page is saved: " + shot)
+        painted = 0
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and painted < 100:
+            if xtool(args, display, "screenshot", shot).returncode == 0:
+                painted = count_pixels(shot, (0x0d, 0x94, 0x88))
+            time.sleep(0.5)
+        check(painted >= 100, "a screenshot of that page, with its heading painted, is saved: " + shot, painted)
         check(state.wait_count("crashShop", 4, 5) == 3, "the shop is not loaded a fourth time")
         close_and_wait(args, display, shell)
     finally:
