@@ -102,24 +102,6 @@ void apply_size(GtkWindow* window, const WindowOptions& options)
     gtk_window_set_resizable(window, options.resizable ? TRUE : FALSE);
 }
 
-void switch_off_view_features(WebKitWebView* view)
-{
-    linux_gtk::switch_off_service_workers(webkit_web_view_get_settings(view));
-}
-
-linux_gtk::NavigationRules navigation_rules(const HostSetup& setup, const std::string& label)
-{
-    linux_gtk::NavigationRules rules;
-    rules.own_origin = setup.own_origin;
-    rules.document_origin = [&setup](std::string_view url) {
-        return setup.document_origin ? setup.document_origin(url) : std::nullopt;
-    };
-    rules.top_level_allowed = [&setup, label](std::string_view url) {
-        return setup.top_level_allowed && setup.top_level_allowed(label, url);
-    };
-    return rules;
-}
-
 void create_window(HostState& host, const WindowOptions& options)
 {
     auto state = std::make_unique<WindowState>();
@@ -131,8 +113,8 @@ void create_window(HostState& host, const WindowOptions& options)
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.context,
         "user-content-manager", manager, nullptr));
     g_object_unref(manager);
-    switch_off_view_features(view);
-    linux_gtk::install_navigation_policy(view, navigation_rules(host.setup, options.label));
+    linux_gtk::switch_off_service_workers(webkit_web_view_get_settings(view));
+    linux_gtk::install_navigation_policy(view, host.setup, options.label);
     linux_gtk::install_web_process_recovery(view, options.start_url);
     if (state->endpoint.bridge)
         linux_gtk::install_extension_bridge(view, state->endpoint);

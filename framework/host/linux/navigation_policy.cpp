@@ -1,6 +1,9 @@
 #include "framework/host/linux/navigation_policy.hpp"
 
+#include <functional>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace orv::host::linux_gtk {
@@ -9,6 +12,25 @@ namespace {
 constexpr const char* STATE_KEY = "orv-navigation-policy";
 // What load_html_as_host loads: a document without a URL of its own.
 constexpr const char* HOST_PAGE_URI = "about:blank";
+
+struct NavigationRules {
+    std::string own_origin;
+    std::function<std::optional<std::string>(std::string_view url)> document_origin;
+    std::function<bool(std::string_view url)> top_level_allowed;
+};
+
+NavigationRules rules_of(const HostSetup& setup, const std::string& window_label)
+{
+    NavigationRules rules;
+    rules.own_origin = setup.own_origin;
+    rules.document_origin = [&setup](std::string_view url) {
+        return setup.document_origin ? setup.document_origin(url) : std::nullopt;
+    };
+    rules.top_level_allowed = [&setup, window_label](std::string_view url) {
+        return setup.top_level_allowed && setup.top_level_allowed(window_label, url);
+    };
+    return rules;
+}
 
 // A navigation is decided in two steps. When it starts WebKit tells who may
 // have asked (the Referer of the request, the user's activation) but not
@@ -158,9 +180,9 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, 
 
 } // namespace
 
-void install_navigation_policy(WebKitWebView* view, NavigationRules rules)
+void install_navigation_policy(WebKitWebView* view, const HostSetup& setup, const std::string& window_label)
 {
-    auto* state = new NavigationState { std::move(rules), std::nullopt, {}, {}, {} };
+    auto* state = new NavigationState { rules_of(setup, window_label), std::nullopt, {}, {}, {} };
     g_object_set_data_full(G_OBJECT(view), STATE_KEY, state,
         [](gpointer data) { delete static_cast<NavigationState*>(data); });
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
