@@ -241,11 +241,22 @@ def scenario_navigation(args, display, home):
         check(state.wait_report("afterRedirect", 60) is not None, "the shop still runs after the refused redirect")
         check(state.wait_report("foreign", 0) is None, "no foreign page ran in the window")
 
-        landed = state.wait_report("landed", 60)
-        check(landed is not None and landed["by"] == "top",
-              "the shop can send the window to another port of its own address", landed)
+        landed = state.wait_report("landed-top", 60)
+        check(landed is not None, "the shop can send the window to another port of its own address",
+              state.wait_report("landed-frame", 0))
         if landed:
             check(landed["orgs"] == {"ok": []}, "the page there gets the commands the table grants it", landed)
+
+        # The page there holds a foreign frame that moves the window when
+        # clicked; the click may come before the frame takes input, so again.
+        check(state.wait_report("clickFrameReady", 60) is not None, "the frame to click is loaded")
+        clicked = None
+        deadline = time.monotonic() + 60
+        while clicked is None and time.monotonic() < deadline:
+            xtool(args, display, "click", WINDOW_TITLE, "200", "150")
+            clicked = state.wait_report("landed-click", 2)
+        check(clicked is not None and clicked["origin"] == "http://127.0.0.1:3000",
+              "with the user's click a cross-origin frame may send the window to an allowed origin", clicked)
         close_and_wait(args, display, shell)
     finally:
         shell.stop()

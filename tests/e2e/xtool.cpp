@@ -6,13 +6,17 @@
 //   xtool close TITLE        asks that window to close, as a window manager
 //                            does when the user clicks its close button
 //   xtool screenshot FILE    saves the whole screen as PNG
+//   xtool click TITLE X Y    clicks the first mouse button at X, Y inside
+//                            that window, as the user's own input does
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -102,6 +106,21 @@ int close_window(Display* display, Window window)
     return 0;
 }
 
+// Through the X server's input, so that the page sees the user's activation.
+int click(Display* display, Window window, const char* x_text, const char* y_text)
+{
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), std::atoi(x_text), std::atoi(y_text), &x, &y,
+        &child);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
 int screenshot(const char* file)
 {
     GdkWindow* root = gdk_get_default_root_window();
@@ -122,8 +141,9 @@ int screenshot(const char* file)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || !gdk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "usage: xtool window|icon|close|screenshot ARG (with DISPLAY set)\n");
+    bool clicking = argc == 5 && std::strcmp(argv[1], "click") == 0;
+    if ((argc != 3 && !clicking) || !gdk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "usage: xtool window|icon|close|screenshot ARG, or click TITLE X Y (with DISPLAY set)\n");
         return 2;
     }
     if (std::strcmp(argv[1], "screenshot") == 0)
@@ -140,5 +160,7 @@ int main(int argc, char** argv)
         return print_icon(display, window);
     if (std::strcmp(argv[1], "close") == 0)
         return close_window(display, window);
+    if (clicking)
+        return click(display, window, argv[3], argv[4]);
     return 2;
 }
