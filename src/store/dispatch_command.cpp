@@ -1,6 +1,6 @@
 #include "src/store/dispatch_command.hpp"
 
-#include "src/store/read_string_argument.hpp"
+#include "framework/ipc/arguments.hpp"
 #include "src/store/store_commands.hpp"
 
 #include <optional>
@@ -49,7 +49,7 @@ static_assert(LOAD.size() == SAVE.size() && LIST.size() == LOCAL_DATA_DIR.size()
 
 CommandAnswer run_with_org_id(std::string_view command, ipc::Invocation& invocation, CommandAnswer (*body)(std::string_view))
 {
-    auto org_id = read_string_argument(command, "orgId", invocation);
+    auto org_id = ipc::read_string_argument(command, "orgId", invocation);
     if (!org_id)
         return make_error(std::move(org_id.error()));
     return body(*org_id);
@@ -57,10 +57,10 @@ CommandAnswer run_with_org_id(std::string_view command, ipc::Invocation& invocat
 
 CommandAnswer run_save(ipc::Invocation& invocation)
 {
-    auto org_id = read_string_argument(SAVE, "orgId", invocation);
+    auto org_id = ipc::read_string_argument(SAVE, "orgId", invocation);
     if (!org_id)
         return make_error(std::move(org_id.error()));
-    auto data = read_string_argument(SAVE, "dataBase64", invocation);
+    auto data = ipc::read_string_argument(SAVE, "dataBase64", invocation);
     if (!data)
         return make_error(std::move(data.error()));
     // The arguments are ours now: drop what is left of the payload before

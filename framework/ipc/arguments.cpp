@@ -1,9 +1,9 @@
-#include "src/store/read_string_argument.hpp"
+#include "framework/ipc/arguments.hpp"
 
 #include <charconv>
 #include <string_view>
 
-namespace orv::store {
+namespace orv::ipc {
 
 namespace {
 
@@ -24,6 +24,8 @@ std::string with_backticks(std::string_view kind, std::string_view value)
     return std::string(kind) + " `" + std::string(value) + "`";
 }
 
+} // namespace
+
 std::string argument_error(std::string_view command, std::string_view key, std::string_view reason)
 {
     std::string text = "invalid args `";
@@ -34,8 +36,6 @@ std::string argument_error(std::string_view command, std::string_view key, std::
     text += reason;
     return text;
 }
-
-} // namespace
 
 std::string describe_unexpected_value(const nlohmann::json& value)
 {
@@ -56,7 +56,7 @@ std::string describe_unexpected_value(const nlohmann::json& value)
     case Type::binary:
         return "byte array";
     case Type::string:
-        return "string";
+        return "string " + value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     case Type::null:
     case Type::discarded:
         break;
@@ -64,7 +64,7 @@ std::string describe_unexpected_value(const nlohmann::json& value)
     return "null";
 }
 
-Result<std::string> read_string_argument(std::string_view command, std::string_view key, ipc::Invocation& invocation)
+Result<nlohmann::json*> find_argument(std::string_view command, std::string_view key, Invocation& invocation)
 {
     auto* json = std::get_if<nlohmann::json>(&invocation.payload);
     if (!json) {
@@ -78,10 +78,25 @@ Result<std::string> read_string_argument(std::string_view command, std::string_v
         std::string reason = "command " + std::string(command) + " missing required key " + std::string(key);
         return make_error(argument_error(command, key, reason));
     }
-    if (auto* text = member->get_ptr<nlohmann::json::string_t*>())
-        return std::move(*text);
-    std::string reason = "invalid type: " + describe_unexpected_value(*member) + ", expected a string";
-    return make_error(argument_error(command, key, reason));
+    return &*member;
 }
 
-} // namespace orv::store
+Result<std::string> string_value(nlohmann::json& value)
+{
+    if (auto* text = value.get_ptr<nlohmann::json::string_t*>())
+        return std::move(*text);
+    return make_error("invalid type: " + describe_unexpected_value(value) + ", expected a string");
+}
+
+Result<std::string> read_string_argument(std::string_view command, std::string_view key, Invocation& invocation)
+{
+    auto member = find_argument(command, key, invocation);
+    if (!member)
+        return make_error(std::move(member.error()));
+    auto text = string_value(**member);
+    if (!text)
+        return make_error(argument_error(command, key, text.error()));
+    return text;
+}
+
+} // namespace orv::ipc
