@@ -7,6 +7,7 @@
 #include "framework/ipc/bridge.hpp"
 #include "framework/ipc/invoke_key.hpp"
 #include "framework/ipc/navigation_gate.hpp"
+#include "framework/plugins/portable_plugins.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,12 +38,13 @@ std::string window_start_url(std::string_view url, std::string_view own_origin)
     return std::string(own_origin) + "/" + std::string(url);
 }
 
-// The channel plugin's name, from the one command the check never refuses.
-std::string channel_plugin_name()
+// What the plugin "app" tells a page: the configuration's texts. The name is
+// the product's, else the binary's; a text the configuration leaves out is
+// the empty text, never one made up here.
+plugins::AppInfo app_info(const Config& config)
 {
-    std::string_view name = acl::CHANNEL_FETCH_COMMAND;
-    name.remove_prefix(ipc::PLUGIN_PREFIX.size());
-    return std::string(name.substr(0, name.find('|')));
+    return { config.version.value_or(""), config.product_name.value_or(config.main_binary_name.value_or("")),
+        config.identifier, ORV_FRAMEWORK_VERSION };
 }
 
 } // namespace
@@ -51,6 +53,7 @@ struct App::State {
     AppManifest manifest;
     std::unique_ptr<ipc::Bridge> bridge;
     host::HostSetup setup;
+    plugins::PluginState plugin_state;
 };
 
 AppBuilder AppBuilder::default_builder()
@@ -74,16 +77,20 @@ AppBuilder& AppBuilder::on_document_gone(ipc::DocumentGoneObserver observer)
 
 Result<App> AppBuilder::build(AppManifest manifest) &&
 {
-    auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {} });
+    auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {}, {} });
     const AppManifest& m = state->manifest;
 
     const NamesConfig& names = m.config.names;
     std::string own_origin = assets::own_origin(names.scheme);
 
     auto plugins = ipc::core_plugins();
-    plugins.register_plugin(channel_plugin_name());
+    plugins::register_portable_plugins(plugins, state->plugin_state, app_info(m.config),
+        plugins::system_path_deps(m.config.identifier));
     for (auto& observer : m_document_gone)
         plugins.add_document_gone_observer(std::move(observer));
+    // A page's listeners, parked channel messages and resources go with it.
+    plugins.add_document_gone_observer(
+        [shared = state->plugin_state](const ipc::DocumentRef& gone) { shared.forget_document(gone.document_id); });
     state->bridge = std::make_unique<ipc::Bridge>(m_invoke_key, ipc::make_access_check(m.runtime_authority, own_origin),
         std::move(m_handler), std::move(plugins));
 
