@@ -457,6 +457,14 @@ def scenario_client(args, display, home):
                   r["names"][key])
 
         check(r["touched"] == {}, "the client uses none of the built-ins replaced after load", r["touched"])
+        c = r["clientApi"]
+        check(c["heard"] == {"n": 1} and c["emitted"] == {"ok": None} and c["unlisten"] == {"ok": None},
+              "with the built-ins replaced, an emit reaches the page's listener and unlisten works", c)
+        check(c["resizedUnlisten"] == {"ok": None} and c["focusUnlisten"] == {"ok": None},
+              "with the built-ins replaced, the window's event listeners come and go", c)
+        check(c["join"] == {"ok": "a/b"} and c["name"] == {"ok": "Orvinel"}
+              and c["appData"] == {"ok": os.path.join(env["XDG_DATA_HOME"], "com.orvinel.shop")},
+              "with the built-ins replaced, the path and app wrappers answer", c)
         snapshot = os.path.join(store, "hostile", "shop.db")
         check(r["saved"] == {"ok": {"path": snapshot}}, "with the built-ins replaced, a save goes where it was sent",
               r["saved"])
