@@ -361,7 +361,7 @@
     const stopAll = (stops) => () => {
       const done = [];
       for (let i = 0; i < stops.length; i++) defineProperty(done, i, { value: stops[i](), enumerable: true });
-      return then(all(done), () => undefined);
+      return then(all(done), () => null);
     };
     return thenBoth(all(pending), stopAll, (error) => {
       for (let i = 0; i < pending.length; i++) thenBoth(pending[i], (stop) => stop(), () => {});

@@ -554,7 +554,7 @@ def scenario_plugins(args, display, home):
               "a relative path is joined to the directory", dc["joined"])
 
         t = r["pathText"]
-        texts = {"resolve": "/x/z", "normalize": "/a/b/d/", "join": "/c", "dirname": "/a/b",
+        texts = {"resolve": "/x/z", "normalize": "/a/b/d/", "join": "a/c", "dirname": "/a/b",
                  "extname": "gz", "basename": "b", "basenamePlain": "b.txt", "absolute": True, "relativeIs": False}
         for key, value in texts.items():
             check(t[key] == {"ok": value}, "path text operation: " + key, t[key])
