@@ -11,7 +11,7 @@ endif()
 # The framework's application builder; it reads the manifest's types, which
 # only exist from here on.
 add_library(orv_app STATIC ${CMAKE_SOURCE_DIR}/framework/host/app.cpp)
-target_link_libraries(orv_app PUBLIC orv_host orv_ipc_gate orv_context)
+target_link_libraries(orv_app PUBLIC orv_host orv_ipc_gate orv_context orv_window_plugins)
 orv_strict(orv_app)
 
 add_executable(orvinel-desktop ${CMAKE_CURRENT_LIST_DIR}/main.cpp ${CMAKE_CURRENT_LIST_DIR}/lib.cpp)

@@ -2,10 +2,13 @@
 
 #include "framework/assets/origin.hpp"
 #include "framework/assets/serve.hpp"
+#include "framework/host/close_guard.hpp"
 #include "framework/host/host.hpp"
 #include "framework/ipc/access_gate.hpp"
 #include "framework/ipc/bridge.hpp"
 #include "framework/ipc/invoke_key.hpp"
+#include "framework/plugins/window/close_answer.hpp"
+#include "framework/plugins/window/window_commands.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +53,11 @@ host::WindowOptions window_options(const WindowConfig& config, const std::option
     options.max_height = config.max_height;
     options.resizable = config.resizable;
     options.maximizable = config.maximizable;
+    options.minimizable = config.minimizable;
+    options.closable = config.closable;
+    options.decorations = config.decorations;
     options.visible = config.visible;
+    options.drag_drop_enabled = config.drag_drop_enabled;
     if (icon)
         options.icon = host::WindowIcon { icon->rgba, icon->width, icon->height };
     return options;
@@ -70,7 +77,29 @@ struct App::State {
     AppManifest manifest;
     std::unique_ptr<ipc::Bridge> bridge;
     host::HostSetup setup;
+    host::WindowDirectory windows;
+    std::unique_ptr<host::CloseGuard> close_guard;
 };
+
+namespace {
+
+// Until the event hub carries them, window events have no listener.
+void wire_window_events(App::State& state)
+{
+    host::HostSetup& setup = state.setup;
+    setup.windows_out = &state.windows;
+    setup.window_event = [](std::string_view, std::string_view, std::string) { };
+    host::CloseGuard::Hooks hooks;
+    hooks.page_listens = [](std::string_view) { return false; };
+    hooks.emit = setup.window_event;
+    hooks.new_request_id = [] { return ipc::new_invoke_key(); };
+    state.close_guard = std::make_unique<host::CloseGuard>(state.windows, std::move(hooks));
+    host::CloseGuard* guard = state.close_guard.get();
+    setup.close_requested = [guard](std::string_view label) { return guard->close_requested(label); };
+    setup.window_destroyed = [guard](std::string_view label) { guard->forget(label); };
+}
+
+} // namespace
 
 AppBuilder AppBuilder::default_builder()
 {
@@ -87,11 +116,15 @@ AppBuilder& AppBuilder::invoke_handler(ipc::CommandHandler handler)
 
 Result<App> AppBuilder::build(AppManifest manifest) &&
 {
-    auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {} });
+    auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {}, {}, nullptr });
     const AppManifest& m = state->manifest;
+    wire_window_events(*state);
 
     auto plugins = ipc::core_plugins();
+    plugins.register_plugin("window", plugins::window_commands(state->windows));
+    plugins.register_plugin("webview", plugins::webview_commands(state->windows));
     plugins.register_plugin(channel_plugin_name());
+    plugins.register_plugin(plugins::close_answer_plugin_name(), plugins::close_answer_commands(*state->close_guard));
     state->bridge = std::make_unique<ipc::Bridge>(m_invoke_key,
         ipc::make_access_check(m.runtime_authority, std::string(assets::APP_ORIGIN)), std::move(m_handler),
         std::move(plugins));

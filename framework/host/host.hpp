@@ -5,6 +5,8 @@
 // and WebKitGTK) opens it and feeds the webview's requests back.
 
 #include "base/result.hpp"
+#include "framework/host/window_control.hpp"
+#include "framework/host/window_events.hpp"
 #include "framework/ipc/bridge.hpp"
 
 #include <cstdint>
@@ -36,7 +38,12 @@ struct WindowOptions {
     std::optional<double> max_height;
     bool resizable { true };
     bool maximizable { true };
+    bool minimizable { true };
+    bool closable { true };
+    bool decorations { true };
     bool visible { true };
+    // Files dragged onto the window are told to its listeners, not to the page.
+    bool drag_drop_enabled { true };
     std::optional<WindowIcon> icon;
 };
 
@@ -57,6 +64,12 @@ struct HostSetup {
     // Asked when the user closes a window: true when a page script takes the
     // close over, so the window stays. Unset: the window closes.
     std::function<bool(std::string_view window_label)> close_requested;
+    // Where the host lists its live windows; must outlive the event loop.
+    WindowDirectory* windows_out { nullptr };
+    // The windows' own events (window_events.hpp) go out through this.
+    WindowEventSink window_event;
+    // Told when a window has been destroyed, after its last event.
+    std::function<void(std::string_view window_label)> window_destroyed;
     // Calls over the command bridge; must outlive the event loop.
     const ipc::Bridge* bridge { nullptr };
 };
