@@ -18,6 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import environment  # noqa: E402
+import window_scenarios  # noqa: E402
 from server import TestServers  # noqa: E402
 
 WINDOW_TITLE = "Orvinel"
@@ -231,19 +232,45 @@ def scenario_failed_start(args, display, home, expect_lines, name):
         shell.stop()
 
 
+class Driver:
+    """What the scenarios of other files use of this one."""
+
+    def __init__(self, args, display, home):
+        self.args, self.display, self.home = args, display, home
+        self.check = check
+        self.Shell = Shell
+
+    def xtool(self, *command):
+        return xtool(self.args, self.display, *command)
+
+    def wait_window(self, timeout=20):
+        return wait_window(self.args, self.display, timeout)
+
+    def close_and_wait(self, shell):
+        close_and_wait(self.args, self.display, shell)
+
+
+WINDOW_SCENARIOS = {
+    "window-wm": lambda d: window_scenarios.scenario_window(d, wm=True, scale=1),
+    "window-nowm": lambda d: window_scenarios.scenario_window(d, wm=False, scale=2),
+}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--shell", required=True)
     parser.add_argument("--xtool", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("scenario", choices=["shop", "persist", "broken-manifest", "no-display"])
+    parser.add_argument("scenario", choices=["shop", "persist", "broken-manifest", "no-display", *WINDOW_SCENARIOS])
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
     xvfb, display = environment.start_xvfb()
     try:
         with environment.temporary_home() as home:
-            if args.scenario == "shop":
+            if args.scenario in WINDOW_SCENARIOS:
+                WINDOW_SCENARIOS[args.scenario](Driver(args, display, home))
+            elif args.scenario == "shop":
                 scenario_shop(args, display, home)
             elif args.scenario == "persist":
                 scenario_persist(args, display, home)
