@@ -44,6 +44,7 @@ namespace orv::ipc {
 // them (an element of a list, a member of an object). Their errors are the
 // bare reason, for argument_error to wrap.
 [[nodiscard]] Result<std::string> string_value(nlohmann::json& value); // moves the text out
+[[nodiscard]] Result<std::uint8_t> u8_value(const nlohmann::json& value);
 [[nodiscard]] Result<std::uint32_t> u32_value(const nlohmann::json& value);
 [[nodiscard]] Result<std::int32_t> i32_value(const nlohmann::json& value);
 [[nodiscard]] Result<std::uint64_t> u64_value(const nlohmann::json& value);

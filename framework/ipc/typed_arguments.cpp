@@ -93,6 +93,7 @@ Result<Json*> find_optional_argument(std::string_view command, std::string_view 
     return member;
 }
 
+Result<std::uint8_t> u8_value(const Json& value) { return integer_value<std::uint8_t>(value, "u8"); }
 Result<std::uint32_t> u32_value(const Json& value) { return integer_value<std::uint32_t>(value, "u32"); }
 Result<std::int32_t> i32_value(const Json& value) { return integer_value<std::int32_t>(value, "i32"); }
 Result<std::uint64_t> u64_value(const Json& value) { return integer_value<std::uint64_t>(value, "u64"); }
