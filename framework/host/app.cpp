@@ -7,6 +7,8 @@
 #include "framework/ipc/access_gate.hpp"
 #include "framework/ipc/bridge.hpp"
 #include "framework/ipc/invoke_key.hpp"
+#include "framework/plugins/event/event_hub.hpp"
+#include "framework/plugins/event/event_plugin.hpp"
 #include "framework/plugins/window/close_answer.hpp"
 #include "framework/plugins/window/window_commands.hpp"
 
@@ -77,20 +79,27 @@ struct App::State {
     AppManifest manifest;
     std::unique_ptr<ipc::Bridge> bridge;
     host::HostSetup setup;
+    std::shared_ptr<plugins::EventHub> events;
     host::WindowDirectory windows;
     std::unique_ptr<host::CloseGuard> close_guard;
 };
 
 namespace {
 
-// Until the event hub carries them, window events have no listener.
+// The windows' events go to their listeners through the event hub; a close
+// is held while a page of the window listens for it.
 void wire_window_events(App::State& state)
 {
     host::HostSetup& setup = state.setup;
     setup.windows_out = &state.windows;
-    setup.window_event = [](std::string_view, std::string_view, std::string) { };
+    plugins::EventHub* events = state.events.get();
+    setup.window_event = [events](std::string_view label, std::string_view event, std::string payload) {
+        events->emit_from_native(plugins::EventTarget::window(std::string(label)), event, payload);
+    };
     host::CloseGuard::Hooks hooks;
-    hooks.page_listens = [](std::string_view) { return false; };
+    hooks.page_listens = [events](std::string_view label) {
+        return events->has_listener(label, host::window_event::CLOSE_REQUESTED);
+    };
     hooks.emit = setup.window_event;
     hooks.new_request_id = [] { return ipc::new_invoke_key(); };
     state.close_guard = std::make_unique<host::CloseGuard>(state.windows, std::move(hooks));
@@ -116,11 +125,12 @@ AppBuilder& AppBuilder::invoke_handler(ipc::CommandHandler handler)
 
 Result<App> AppBuilder::build(AppManifest manifest) &&
 {
-    auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {}, {}, nullptr });
+    auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {}, std::make_shared<plugins::EventHub>(), {}, nullptr });
     const AppManifest& m = state->manifest;
     wire_window_events(*state);
 
     auto plugins = ipc::core_plugins();
+    plugins::register_event_plugin(plugins, state->events);
     plugins.register_plugin("window", plugins::window_commands(state->windows));
     plugins.register_plugin("webview", plugins::webview_commands(state->windows));
     plugins.register_plugin(channel_plugin_name());

@@ -253,6 +253,7 @@ class Driver:
 WINDOW_SCENARIOS = {
     "window-wm": lambda d: window_scenarios.scenario_window(d, wm=True, scale=1),
     "window-nowm": lambda d: window_scenarios.scenario_window(d, wm=False, scale=2),
+    "drop": window_scenarios.scenario_drop,
 }
 
 
@@ -260,6 +261,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--shell", required=True)
     parser.add_argument("--xtool", required=True)
+    parser.add_argument("--drag-source", dest="drag_source")
     parser.add_argument("--out", required=True)
     parser.add_argument("scenario", choices=["shop", "persist", "broken-manifest", "no-display", *WINDOW_SCENARIOS])
     args = parser.parse_args()

@@ -221,3 +221,82 @@ def scenario_window(d, wm, scale):
         servers.stop()
         if manager:
             manager.stop()
+
+
+def scenario_drop(d):
+    """A real file dragged from another program onto the window."""
+    check = d.check
+    dropped = os.path.join(d.home, "dropped file ü.txt")
+    with open(dropped, "w") as f:
+        f.write("dropped\n")
+    env = environment.shell_environment(d.display, d.home)
+    servers = TestServers("drop.html", foreign=False)
+    shell = d.Shell(d.args.shell, env, d.args.out, "drop")
+    source = None
+    try:
+        check(d.wait_window() is not None, "the window opens")
+        ready = servers.state.wait_report("drop-ready", 90)
+        check(ready is not None, "the drop page is ready")
+        if ready is None:
+            return
+        source_env = dict(env)
+        source = subprocess.Popen([d.args.drag_source, dropped, "1380", "100"], env=source_env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        deadline = time.monotonic() + 20
+        placed = None
+        while time.monotonic() < deadline and placed is None:
+            found = d.xtool("geometry", "drag source")
+            values = [int(v) for v in found.stdout.split()] if found.returncode == 0 else []
+            placed = values if len(values) == 8 else None
+            if placed is None:
+                time.sleep(0.2)
+        check(placed is not None, "the drag source's window is shown")
+        if placed is None:
+            return
+        inner, _ = x_geometry(d)
+        sx, sy = placed[0] + 80, placed[1] + 80
+        tx, ty = 640, 400
+        # The pointer's path, in steps a drag threshold apart, as a hand moves.
+        path = ["mousemove", str(sx), str(sy), "sleep", "0.2", "mousedown", "1"]
+        for step in range(1, 21):
+            x = sx + (tx - sx) * step // 20
+            y = sy + (ty - sy) * step // 20
+            path += ["sleep", "0.05", "mousemove", str(x), str(y)]
+        path += ["sleep", "0.3", "mousemove", str(tx + 1), str(ty), "sleep", "0.3", "mouseup", "1"]
+        moved = xdotool(d.display, *path)
+        check(moved.returncode == 0, "xdotool drags from the source to the window", moved.stderr)
+        try:
+            line = source.stdout.readline().strip()
+        except ValueError:
+            line = ""
+        check(line == "drag-end", "the drag source's drag is over and did not fail", line)
+        servers.state.release("dropped")
+        r = servers.state.wait_report("drop", 60)
+        check(r is not None, "the drop page reported after the drop")
+        if r is None:
+            return
+        check(r["url"] == r["startUrl"] == ready["startUrl"], "the page's URL is unchanged by the drop", r)
+        check(r["pageEvents"] == {"dragenter": 0, "dragover": 0, "drop": 0},
+              "the page itself gets no drag of files", r["pageEvents"])
+        check(r["alive"] == {"ok": WINDOW_TITLE}, "the shell answers after the drop", r["alive"])
+        if not ready["listening"]:
+            print("skip the drop events: the page's client has no event.listen yet")
+        else:
+            heard = r["heard"]
+            names = [e["event"] for e in heard]
+            position = {"x": tx + 1 - inner["x"], "y": ty - inner["y"]}
+            drops = [e["payload"] for e in heard if e["event"] == "shell://drag-drop"]
+            check(drops == [{"paths": [dropped], "position": position}],
+                  "one drop event with the file's path and the pointer's place in the window", heard)
+            check(names[:1] == ["shell://drag-enter"] and heard[0]["payload"]["paths"] == [dropped],
+                  "the drag enters first, with the path", names)
+            check("shell://drag-over" in names, "the drag moves over the window", names)
+            check(names[-1:] == ["shell://drag-drop"] and "shell://drag-leave" not in names,
+                  "a drop ends the drag, with no leave", names)
+        d.close_and_wait(shell)
+    finally:
+        if source is not None and source.poll() is None:
+            os.kill(source.pid, signal.SIGKILL)
+            source.wait(10)
+        shell.stop()
+        servers.stop()
