@@ -254,6 +254,7 @@ WINDOW_SCENARIOS = {
     "window-wm": lambda d: window_scenarios.scenario_window(d, wm=True, scale=1),
     "window-nowm": lambda d: window_scenarios.scenario_window(d, wm=False, scale=2),
     "drop": window_scenarios.scenario_drop,
+    "window-events": window_scenarios.scenario_events,
 }
 
 

@@ -300,3 +300,87 @@ def scenario_drop(d):
             source.wait(10)
         shell.stop()
         servers.stop()
+
+
+def last_payload(heard, name):
+    payloads = [e["payload"] for e in heard if e["event"] == name]
+    return payloads[-1] if payloads else None
+
+
+def scenario_events(d):
+    """The window's events after the test changes the window from outside."""
+    check = d.check
+    manager = WindowManager(d)
+    check(manager.ready, "openbox runs on the display")
+    env = environment.shell_environment(d.display, d.home)
+    settings = subprocess.Popen([d.args.xtool, "xsettings", "Adwaita"], env=dict(os.environ, DISPLAY=d.display),
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    check(settings.stdout.readline().strip() == "set", "the test runs the display's settings manager")
+    servers = TestServers("events.html", foreign=False)
+    shell = d.Shell(d.args.shell, env, d.args.out, "events")
+    other = None
+    try:
+        check(d.wait_window() is not None, "the window opens")
+        ready = servers.state.wait_report("events-ready", 90)
+        check(ready is not None, "the events page is ready")
+        if ready is None:
+            return
+        check(ready["listening"] == [{"ok": "listening"}] * 6, "the page listens for the window's events", ready)
+        check(ready["answers"]["theme"] == {"ok": "light"}, "theme Adwaita is light", ready["answers"])
+        wid = d.xtool("id", WINDOW_TITLE).stdout.strip()
+
+        def step(name):
+            servers.state.release(name)
+            got = servers.state.wait_report(name, 60)
+            check(got is not None, "the page reported step " + name)
+            return got or {"heard": [], "answers": {}}
+
+        xdotool(d.display, "windowsize", wid, "1100", "720")
+        r = step("resize")
+        inner, outer = x_geometry(d)
+        check(size_of(inner) == {"width": 1100, "height": 720}, "X11 has the window resized", inner)
+        check(last_payload(r["heard"], "shell://resize") == size_of(inner), "a resize event carries the new size", r)
+        check(r["answers"]["inner_size"] == {"ok": size_of(inner)}, "inner_size follows the resize", r["answers"])
+
+        xdotool(d.display, "windowmove", wid, "120", "90")
+        r = step("move")
+        inner, outer = x_geometry(d)
+        check(last_payload(r["heard"], "shell://move") == position_of(outer), "a move event carries the new position",
+              [r, outer])
+        check(r["answers"]["outer_position"] == {"ok": position_of(outer)}, "outer_position follows the move", r["answers"])
+
+        other = subprocess.Popen([d.args.drag_source, "/", "1300", "700"], env=env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        other_id = ""
+        deadline = time.monotonic() + 20
+        while not other_id and time.monotonic() < deadline:
+            other_id = d.xtool("id", "drag source").stdout.strip()
+            if not other_id:
+                time.sleep(0.2)
+        xdotool(d.display, "windowactivate", "--sync", other_id)
+        r = step("blur")
+        check(d.xtool("focused", WINDOW_TITLE).stdout.strip() == "0", "X11 has the focus elsewhere")
+        check([e["event"] for e in r["heard"]][-1:] == ["shell://blur"], "a blur event when another window is active", r)
+        check(r["answers"]["is_focused"] == {"ok": False}, "is_focused is false", r["answers"])
+
+        xdotool(d.display, "windowactivate", "--sync", wid)
+        r = step("focus")
+        check(d.xtool("focused", WINDOW_TITLE).stdout.strip() == "1", "X11 has the focus back in the window")
+        check([e["event"] for e in r["heard"]][-1:] == ["shell://focus"], "a focus event when the window is active again", r)
+        check(r["answers"]["is_focused"] == {"ok": True}, "is_focused is true", r["answers"])
+
+        settings.stdin.write("Adwaita-dark\n")
+        settings.stdin.flush()
+        check(settings.stdout.readline().strip() == "set", "the settings manager switched to Adwaita-dark")
+        r = step("theme")
+        check(last_payload(r["heard"], "shell://theme-changed") == "dark", "a theme event says dark", r)
+        check(r["answers"]["theme"] == {"ok": "dark"}, "theme follows the settings while running", r["answers"])
+        d.close_and_wait(shell)
+    finally:
+        for process in (other, settings):
+            if process is not None and process.poll() is None:
+                os.kill(process.pid, signal.SIGKILL)
+                process.wait(10)
+        shell.stop()
+        servers.stop()
+        manager.stop()

@@ -16,6 +16,11 @@
 //                            (the root's _NET_WORKAREA, else the screen)
 //   xtool pointer -          prints the pointer's "X Y" on the screen
 //   xtool primary -          marks the first RandR output as the primary one
+//   xtool id TITLE           prints the window's id
+//   xtool xsettings THEME    runs as the display's settings manager with
+//                            Net/ThemeName THEME; each line read from
+//                            standard input is a new theme name ("set" is
+//                            printed once it is out); ends at end of input
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
@@ -23,9 +28,12 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -263,6 +271,72 @@ int print_pointer(Display* display)
     return 0;
 }
 
+// The XSETTINGS property with one string setting, Net/ThemeName.
+std::vector<unsigned char> theme_settings(const std::string& theme, std::uint32_t serial)
+{
+    std::vector<unsigned char> out;
+    auto card32 = [&](std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    auto padded = [&](const std::string& text) {
+        out.insert(out.end(), text.begin(), text.end());
+        while (out.size() % 4)
+            out.push_back(0);
+    };
+    const std::string name = "Net/ThemeName";
+    out = { 0 /* LSBFirst */, 0, 0, 0 };
+    card32(serial);
+    card32(1);
+    out.push_back(1); // a string
+    out.push_back(0);
+    out.push_back(static_cast<unsigned char>(name.size()));
+    out.push_back(static_cast<unsigned char>(name.size() >> 8));
+    padded(name);
+    card32(serial);
+    card32(static_cast<std::uint32_t>(theme.size()));
+    padded(theme);
+    return out;
+}
+
+int run_settings_manager(Display* display, std::string theme)
+{
+    Window root = DefaultRootWindow(display);
+    Window manager = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
+    Atom selection = XInternAtom(display, "_XSETTINGS_S0", False);
+    Atom settings = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
+    std::uint32_t serial = 0;
+    auto publish = [&] {
+        auto data = theme_settings(theme, serial++);
+        XChangeProperty(display, manager, settings, settings, 8, PropModeReplace, data.data(), static_cast<int>(data.size()));
+        XSync(display, False);
+    };
+    publish();
+    XSetSelectionOwner(display, selection, manager, CurrentTime);
+    if (XGetSelectionOwner(display, selection) != manager) {
+        std::fprintf(stderr, "another settings manager runs\n");
+        return 1;
+    }
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = root;
+    event.xclient.message_type = XInternAtom(display, "MANAGER", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = static_cast<long>(selection);
+    event.xclient.data.l[2] = static_cast<long>(manager);
+    XSendEvent(display, root, False, StructureNotifyMask, &event);
+    XSync(display, False);
+    std::printf("set\n");
+    std::fflush(stdout);
+    while (std::getline(std::cin, theme)) {
+        publish();
+        std::printf("set\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int screenshot(const char* file)
 {
     GdkWindow* root = gdk_get_default_root_window();
@@ -296,6 +370,8 @@ int main(int argc, char** argv)
         return print_pointer(display);
     if (std::strcmp(argv[1], "primary") == 0)
         return set_primary(display);
+    if (std::strcmp(argv[1], "xsettings") == 0)
+        return run_settings_manager(display, argv[2]);
     Window window = find_window(display, argv[2]);
     if (!window) {
         std::fprintf(stderr, "no window titled %s\n", argv[2]);
@@ -307,6 +383,10 @@ int main(int argc, char** argv)
         return print_icon(display, window);
     if (std::strcmp(argv[1], "close") == 0)
         return close_window(display, window);
+    if (std::strcmp(argv[1], "id") == 0) {
+        std::printf("%lu\n", window);
+        return 0;
+    }
     if (std::strcmp(argv[1], "geometry") == 0)
         return print_geometry(display, window);
     if (std::strcmp(argv[1], "state") == 0)
