@@ -255,6 +255,7 @@ WINDOW_SCENARIOS = {
     "window-nowm": lambda d: window_scenarios.scenario_window(d, wm=False, scale=2),
     "drop": window_scenarios.scenario_drop,
     "window-events": window_scenarios.scenario_events,
+    "close": window_scenarios.scenario_close,
 }
 
 

@@ -384,3 +384,75 @@ def scenario_events(d):
         shell.stop()
         servers.stop()
         manager.stop()
+
+
+def scenario_close(d):
+    """A page that listens for close requests holds the close, lets it go on,
+    or stops answering and loses the next close."""
+    check = d.check
+    env = environment.shell_environment(d.display, d.home)
+    servers = TestServers("close.html", foreign=False)
+
+    def alive(shell, what):
+        check(shell.wait(1) is None, what)
+
+    def request_close():
+        closed = d.xtool("close", WINDOW_TITLE)
+        check(closed.returncode == 0, "the window can be asked to close", closed.stderr)
+
+    shell = d.Shell(d.args.shell, env, d.args.out, "close-kept")
+    try:
+        check(d.wait_window() is not None, "the window opens")
+        ready = servers.state.wait_report("close-ready", 90)
+        check(ready is not None and ready["listening"] == {"ok": "listening"},
+              "the page listens for close requests", ready)
+        if ready is None:
+            return
+        request_close()
+        first = servers.state.wait_report("request-1", 30)
+        check(first is not None, "the page is told of the close request")
+        alive(shell, "a page that listens keeps the window open")
+        if first is None:
+            return
+        first_id = first["payload"].get("requestId", "")
+        check(isinstance(first_id, str) and len(first_id) == 64, "the request carries an id that cannot be guessed", first)
+        servers.state.release("1-keep")
+        kept = servers.state.wait_report("answered-1", 30)
+        check(kept is not None and kept["given"] == {"ok": None}, "the page keeps the window", kept)
+        if kept:
+            check(kept["again"] == {"error": "no close request `%s` is pending for window `main`" % first_id},
+                  "the answer is bound to its one request: given again it is refused", kept)
+        alive(shell, "the window stays open when the page keeps it")
+
+        request_close()
+        second = servers.state.wait_report("request-2", 30)
+        asked = time.monotonic()
+        check(second is not None and second["payload"]["requestId"] != first_id,
+              "the next close is a new request", second)
+        servers.state.release("2-hang")
+        check(servers.state.wait_report("hung-2", 30) is not None, "the page stops answering")
+        request_close()
+        alive(shell, "a close while the page may still answer is held")
+        # The page had its time: the next close closes.
+        time.sleep(max(0.0, asked + 5.5 - time.monotonic()))
+        request_close()
+        code = shell.wait(30)
+        check(code == 0, "the close after an unanswered request ends the process with exit code 0", code)
+    finally:
+        shell.stop()
+        servers.stop()
+
+    servers = TestServers("close.html", foreign=False)
+    shell = d.Shell(d.args.shell, env, d.args.out, "close-go-on")
+    try:
+        check(d.wait_window() is not None, "the window opens again")
+        check(servers.state.wait_report("close-ready", 90) is not None, "the page listens again")
+        request_close()
+        check(servers.state.wait_report("request-1", 30) is not None, "the page is told of the close request")
+        alive(shell, "the window waits for the page's answer")
+        servers.state.release("1-goon")
+        code = shell.wait(30)
+        check(code == 0, "a page that lets the close go on closes the window: exit code 0", code)
+    finally:
+        shell.stop()
+        servers.stop()
