@@ -1,5 +1,7 @@
 #include "framework/host/linux/gtk_window_control.hpp"
 
+#include "framework/host/theme_name.hpp"
+
 #include <cmath>
 #include <cstring>
 
@@ -33,17 +35,6 @@ Monitor describe(GdkMonitor* monitor)
     out.work_area_position = { physical(work.x, scale), physical(work.y, scale) };
     out.scale_factor = scale;
     return out;
-}
-
-bool name_says_dark(const char* name)
-{
-    if (!name)
-        return false;
-    std::string_view text(name);
-    auto ends_with = [&](std::string_view tail) {
-        return text.size() >= tail.size() && g_ascii_strncasecmp(text.data() + text.size() - tail.size(), tail.data(), tail.size()) == 0;
-    };
-    return ends_with("-dark") || ends_with(":dark");
 }
 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
@@ -87,9 +78,9 @@ Theme settings_theme(GtkSettings* settings)
     gboolean prefer_dark = FALSE;
     gchar* name = nullptr;
     g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name, nullptr);
-    bool dark = prefer_dark || name_says_dark(name);
+    Theme theme = theme_from_settings(prefer_dark, name ? name : "");
     g_free(name);
-    return dark ? Theme::Dark : Theme::Light;
+    return theme;
 }
 
 GtkWindowControl::GtkWindowControl(GtkWindow* window, WebKitWebView* view, const WindowOptions& options)

@@ -66,8 +66,7 @@ private:
     bool m_web_process_gone { false };
 };
 
-// The theme the GTK settings ask for: dark when the application is asked to
-// prefer it or the theme's name says so ("Adwaita-dark", "Adwaita:dark").
+// The theme the GTK settings ask for (theme_from_settings).
 Theme settings_theme(GtkSettings* settings);
 
 } // namespace orv::host::linux_gtk
