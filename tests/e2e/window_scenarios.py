@@ -313,7 +313,7 @@ def scenario_events(d):
     manager = WindowManager(d)
     check(manager.ready, "openbox runs on the display")
     env = environment.shell_environment(d.display, d.home)
-    settings = subprocess.Popen([d.args.xtool, "xsettings", "Adwaita"], env=dict(os.environ, DISPLAY=d.display),
+    settings = subprocess.Popen([d.args.xtool, "xsettings", "Net/ThemeName=Adwaita"], env=dict(os.environ, DISPLAY=d.display),
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     check(settings.stdout.readline().strip() == "set", "the test runs the display's settings manager")
     servers = TestServers("events.html", foreign=False)
@@ -369,12 +369,22 @@ def scenario_events(d):
         check([e["event"] for e in r["heard"]][-1:] == ["shell://focus"], "a focus event when the window is active again", r)
         check(r["answers"]["is_focused"] == {"ok": True}, "is_focused is true", r["answers"])
 
-        settings.stdin.write("Adwaita-dark\n")
+        settings.stdin.write("Net/ThemeName=Adwaita-dark\n")
         settings.stdin.flush()
         check(settings.stdout.readline().strip() == "set", "the settings manager switched to Adwaita-dark")
         r = step("theme")
         check(last_payload(r["heard"], "shell://theme-changed") == "dark", "a theme event says dark", r)
         check(r["answers"]["theme"] == {"ok": "dark"}, "theme follows the settings while running", r["answers"])
+
+        settings.stdin.write("Gdk/WindowScalingFactor=2\n")
+        settings.stdin.flush()
+        check(settings.stdout.readline().strip() == "set", "the settings manager switched the scale to 2")
+        r = step("scale")
+        inner, outer = x_geometry(d)
+        check(last_payload(r["heard"], "shell://scale-change") == {"scaleFactor": 2, "size": size_of(inner)},
+              "a scale event carries the new factor and the physical size", [r, inner])
+        check(r["answers"]["scale_factor"] == {"ok": 2}, "scale_factor follows the settings", r["answers"])
+        check(r["answers"]["inner_size"] == {"ok": size_of(inner)}, "inner_size is physical at scale 2", [r["answers"], inner])
         d.close_and_wait(shell)
     finally:
         for process in (other, settings):

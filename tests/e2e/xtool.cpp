@@ -17,10 +17,11 @@
 //   xtool pointer -          prints the pointer's "X Y" on the screen
 //   xtool primary -          marks the first RandR output as the primary one
 //   xtool id TITLE           prints the window's id
-//   xtool xsettings THEME    runs as the display's settings manager with
-//                            Net/ThemeName THEME; each line read from
-//                            standard input is a new theme name ("set" is
-//                            printed once it is out); ends at end of input
+//   xtool xsettings N=V      runs as the display's settings manager with the
+//                            setting N (an integer when V is all digits,
+//                            else a string); each line "N=V" read from
+//                            standard input sets one more ("set" is printed
+//                            once it is out); ends at end of input
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -271,10 +273,11 @@ int print_pointer(Display* display)
     return 0;
 }
 
-// The XSETTINGS property with one string setting, Net/ThemeName.
-std::vector<unsigned char> theme_settings(const std::string& theme, std::uint32_t serial)
+// The XSETTINGS property: each setting a string, or an integer when its
+// value is all digits.
+std::vector<unsigned char> settings_property(const std::map<std::string, std::string>& settings, std::uint32_t serial)
 {
-    std::vector<unsigned char> out;
+    std::vector<unsigned char> out { 0 /* LSBFirst */, 0, 0, 0 };
     auto card32 = [&](std::uint32_t value) {
         for (int i = 0; i < 4; ++i)
             out.push_back(static_cast<unsigned char>(value >> (8 * i)));
@@ -284,34 +287,57 @@ std::vector<unsigned char> theme_settings(const std::string& theme, std::uint32_
         while (out.size() % 4)
             out.push_back(0);
     };
-    const std::string name = "Net/ThemeName";
-    out = { 0 /* LSBFirst */, 0, 0, 0 };
     card32(serial);
-    card32(1);
-    out.push_back(1); // a string
-    out.push_back(0);
-    out.push_back(static_cast<unsigned char>(name.size()));
-    out.push_back(static_cast<unsigned char>(name.size() >> 8));
-    padded(name);
-    card32(serial);
-    card32(static_cast<std::uint32_t>(theme.size()));
-    padded(theme);
+    card32(static_cast<std::uint32_t>(settings.size()));
+    for (const auto& [name, value] : settings) {
+        bool integer = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+        out.push_back(integer ? 0 : 1);
+        out.push_back(0);
+        out.push_back(static_cast<unsigned char>(name.size()));
+        out.push_back(static_cast<unsigned char>(name.size() >> 8));
+        padded(name);
+        card32(serial);
+        if (integer) {
+            card32(static_cast<std::uint32_t>(std::stoul(value)));
+        } else {
+            card32(static_cast<std::uint32_t>(value.size()));
+            padded(value);
+        }
+    }
     return out;
 }
 
-int run_settings_manager(Display* display, std::string theme)
+// Reads "NAME=VALUE" into the settings; false for a line of another form.
+bool take_setting(std::map<std::string, std::string>& settings, const std::string& line)
 {
+    auto equals = line.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return false;
+    settings[line.substr(0, equals)] = line.substr(equals + 1);
+    return true;
+}
+
+int run_settings_manager(Display* display, const std::string& first)
+{
+    std::map<std::string, std::string> settings;
+    if (!take_setting(settings, first)) {
+        std::fprintf(stderr, "a setting is NAME=VALUE\n");
+        return 2;
+    }
     Window root = DefaultRootWindow(display);
     Window manager = XCreateSimpleWindow(display, root, -10, -10, 1, 1, 0, 0, 0);
     Atom selection = XInternAtom(display, "_XSETTINGS_S0", False);
-    Atom settings = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
+    Atom property = XInternAtom(display, "_XSETTINGS_SETTINGS", False);
     std::uint32_t serial = 0;
     auto publish = [&] {
-        auto data = theme_settings(theme, serial++);
-        XChangeProperty(display, manager, settings, settings, 8, PropModeReplace, data.data(), static_cast<int>(data.size()));
+        auto data = settings_property(settings, serial++);
+        XChangeProperty(display, manager, property, property, 8, PropModeReplace, data.data(), static_cast<int>(data.size()));
         XSync(display, False);
+        std::printf("set\n");
+        std::fflush(stdout);
     };
-    publish();
+    auto data = settings_property(settings, serial++);
+    XChangeProperty(display, manager, property, property, 8, PropModeReplace, data.data(), static_cast<int>(data.size()));
     XSetSelectionOwner(display, selection, manager, CurrentTime);
     if (XGetSelectionOwner(display, selection) != manager) {
         std::fprintf(stderr, "another settings manager runs\n");
@@ -329,10 +355,9 @@ int run_settings_manager(Display* display, std::string theme)
     XSync(display, False);
     std::printf("set\n");
     std::fflush(stdout);
-    while (std::getline(std::cin, theme)) {
-        publish();
-        std::printf("set\n");
-        std::fflush(stdout);
+    for (std::string line; std::getline(std::cin, line);) {
+        if (take_setting(settings, line))
+            publish();
     }
     return 0;
 }

@@ -9,6 +9,7 @@ const STEPS = [
   { name: 'blur', wait: 'shell://blur' },
   { name: 'focus', wait: 'shell://focus' },
   { name: 'theme', wait: 'shell://theme-changed' },
+  { name: 'scale', wait: 'shell://scale-change' },
 ];
 const heard = [];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -16,7 +17,7 @@ const win = (name) => call('plugin:window|' + name, {});
 
 async function answers() {
   return { inner_size: await win('inner_size'), outer_position: await win('outer_position'),
-    is_focused: await win('is_focused'), theme: await win('theme') };
+    is_focused: await win('is_focused'), theme: await win('theme'), scale_factor: await win('scale_factor') };
 }
 
 (async () => {
