@@ -185,7 +185,7 @@ def scenario_window(d, wm, scale):
             "unknown window": "window `nope` not found",
             "unknown window, toggle": "window `nope` not found",
             "unknown webview": "webview `nope` not found",
-            "webview label is no window label": "window `main ` not found",
+            "a label with a blank is another label": "window `main ` not found",
             "point without x": argument_error("x", "monitor_from_point", "command monitor_from_point missing required key x"),
             "point without y": argument_error("y", "monitor_from_point", "command monitor_from_point missing required key y"),
             "point x text": argument_error("x", "monitor_from_point", "invalid type: string \"1\", expected f64"),

@@ -27,7 +27,7 @@ async function wrongArguments() {
   out['unknown window'] = await win('outer_position', { label: 'nope' });
   out['unknown window, toggle'] = await win('internal_toggle_maximize', { label: 'nope' });
   out['unknown webview'] = await view('webview_position', { label: 'nope' });
-  out['webview label is no window label'] = await win('title', { label: 'main ' });
+  out['a label with a blank is another label'] = await win('title', { label: 'main ' });
   out['point without x'] = await win('monitor_from_point', { y: 1 });
   out['point without y'] = await win('monitor_from_point', { x: 1 });
   out['point x text'] = await win('monitor_from_point', { x: '1', y: 1 });
