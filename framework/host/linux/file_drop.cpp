@@ -10,8 +10,13 @@ GdkAtom uri_list_atom()
     return gdk_atom_intern_static_string("text/uri-list");
 }
 
+// A drag from another program that carries a list of URIs. Drags that
+// start in this process (a link or an image dragged inside the page) are
+// the page's own.
 bool offers_files(GdkDragContext* context)
 {
+    if (gtk_drag_get_source_widget(context))
+        return false;
     for (GList* target = gdk_drag_context_list_targets(context); target; target = target->next) {
         if (GDK_POINTER_TO_ATOM(target->data) == uri_list_atom())
             return true;

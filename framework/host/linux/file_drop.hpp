@@ -9,7 +9,8 @@ namespace orv::host::linux_gtk {
 
 // Files dragged onto the webview, told to the window's listeners instead of
 // the page: enter and over with {paths, position}, drop with {paths,
-// position}, leave. Drags of anything but files stay the page's own. The
+// position}, leave. Drags of anything but a list of URIs, and drags that
+// start inside the page, stay the page's own. The
 // position is the pointer's inside the webview, in physical pixels.
 class FileDrop {
 public:
