@@ -8,9 +8,10 @@
 //   - the key is absent (a payload that is not an object has no members):
 //     "command {command} missing required key {key}";
 //   - the value has the wrong type: "invalid type: {found}, expected {what}",
-//     {found} as describe_unexpected_value gives it;
-//   - a number out of range or not whole where a whole one is wanted:
-//     "invalid value: integer `-1`, expected u32".
+//     {found} as describe_unexpected_value gives it; a fraction (even 2.0)
+//     where a whole number is wanted is of the wrong type;
+//   - a whole number outside the range wanted: "invalid value: integer `-1`,
+//     expected u32".
 // An optional argument that is absent or null reads as nothing; one that is
 // present must have the right type.
 

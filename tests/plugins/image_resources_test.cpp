@@ -31,7 +31,7 @@ protected:
 
     std::uint32_t new_image(const FakeDocument& doc)
     {
-        auto answer = call(router, "image|new", R"({"rgba":[1,2,3,4,5,6,7,255],"width":2,"height":1})", doc.ref);
+        auto answer = call(router, "image|new", R"({"rgba":[0,9,10,99,100,199,200,255],"width":2,"height":1})", doc.ref);
         EXPECT_TRUE(answer.ok) << answer.text;
         return answer.ok ? answer.value().get<std::uint32_t>() : 0;
     }
@@ -47,7 +47,7 @@ TEST_F(ImageResources, NewGivesAnIdWhoseBytesAndSizeComeBack)
 {
     std::uint32_t rid = new_image(page);
     EXPECT_EQ(call(router, "image|size", rid_args(rid), page.ref).value(), nlohmann::json::parse(R"({"width":2,"height":1})"));
-    EXPECT_EQ(call(router, "image|rgba", rid_args(rid), page.ref).text, "[1,2,3,4,5,6,7,255]");
+    EXPECT_EQ(call(router, "image|rgba", rid_args(rid), page.ref).text, "[0,9,10,99,100,199,200,255]");
 }
 
 struct ErrorCase {

@@ -4,6 +4,8 @@
 #include "framework/plugins/image/image.hpp"
 #include "framework/plugins/plugin_answer.hpp"
 
+#include <charconv>
+
 namespace orv::plugins {
 
 namespace {
@@ -53,6 +55,7 @@ Result<Json> new_image(WebviewResources& resources, ipc::Invocation& invocation)
     auto bytes = bytes_value(**rgba);
     if (!bytes)
         return make_error(ipc::argument_error(command, "rgba", bytes.error()));
+    **rgba = Json(); // the list is a JSON value per byte: let it go now
     auto image = Image::from_rgba(std::move(*bytes), *width, *height);
     if (!image)
         return make_error(std::move(image.error()));
@@ -67,12 +70,31 @@ Result<std::shared_ptr<Image>> read_image(std::string_view command, WebviewResou
     return resources.table_for(invocation.caller).get<Image>(*rid);
 }
 
-Result<Json> rgba(WebviewResources& resources, ipc::Invocation& invocation)
+// The bytes as a JSON list of numbers, written straight out: a JSON value
+// for each byte would cost tens of bytes of memory for every one.
+std::string byte_list_json(const Bytes& bytes)
+{
+    std::string json;
+    json.reserve(bytes.size() * 4 + 2);
+    json += '[';
+    char digits[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0)
+            json += ',';
+        auto [end, status] = std::to_chars(digits, digits + sizeof digits, bytes[i]);
+        json.append(digits, end);
+    }
+    json += ']';
+    return json;
+}
+
+void rgba(WebviewResources& resources, ipc::Invocation& invocation)
 {
     auto image = read_image("rgba", resources, invocation);
     if (!image)
-        return make_error(std::move(image.error()));
-    return Json((*image)->rgba());
+        invocation.resolver.reject(std::move(image.error()));
+    else
+        invocation.resolver.resolve_json(byte_list_json((*image)->rgba()));
 }
 
 Result<Json> size(WebviewResources& resources, ipc::Invocation& invocation)
@@ -101,7 +123,7 @@ void register_image_plugin(ipc::PluginRouter& router, std::shared_ptr<WebviewRes
     router.register_plugin("image",
         {
             { "new", answering(resources, new_image) },
-            { "rgba", answering(resources, rgba) },
+            { "rgba", [resources](ipc::Invocation& invocation) { rgba(*resources, invocation); } },
             { "size", answering(resources, size) },
             { "from_bytes", not_built_in("from_bytes") },
             { "from_path", not_built_in("from_path") },
