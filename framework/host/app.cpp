@@ -7,8 +7,8 @@
 #include "framework/ipc/access_gate.hpp"
 #include "framework/ipc/bridge.hpp"
 #include "framework/ipc/invoke_key.hpp"
-#include "framework/plugins/event/event_hub.hpp"
 #include "framework/plugins/event/event_plugin.hpp"
+#include "framework/plugins/portable_plugins.hpp"
 #include "framework/plugins/window/close_answer.hpp"
 #include "framework/plugins/window/window_commands.hpp"
 
@@ -79,7 +79,7 @@ struct App::State {
     AppManifest manifest;
     std::unique_ptr<ipc::Bridge> bridge;
     host::HostSetup setup;
-    std::shared_ptr<plugins::EventHub> events;
+    plugins::PluginState plugin_state;
     host::WindowDirectory windows;
     std::unique_ptr<host::CloseGuard> close_guard;
 };
@@ -92,7 +92,7 @@ void wire_window_events(App::State& state)
 {
     host::HostSetup& setup = state.setup;
     setup.windows_out = &state.windows;
-    plugins::EventHub* events = state.events.get();
+    plugins::EventHub* events = state.plugin_state.events.get();
     setup.window_event = [events](std::string_view label, std::string_view event, std::string payload) {
         events->emit_from_native(plugins::EventTarget::window(std::string(label)), event, payload);
     };
@@ -125,12 +125,12 @@ AppBuilder& AppBuilder::invoke_handler(ipc::CommandHandler handler)
 
 Result<App> AppBuilder::build(AppManifest manifest) &&
 {
-    auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {}, std::make_shared<plugins::EventHub>(), {}, nullptr });
+    auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {}, {}, {}, nullptr });
     const AppManifest& m = state->manifest;
     wire_window_events(*state);
 
     auto plugins = ipc::core_plugins();
-    plugins::register_event_plugin(plugins, state->events);
+    plugins::register_event_plugin(plugins, state->plugin_state.events);
     plugins.register_plugin("window", plugins::window_commands(state->windows));
     plugins.register_plugin("webview", plugins::webview_commands(state->windows));
     plugins.register_plugin(channel_plugin_name());
