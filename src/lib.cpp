@@ -1,6 +1,6 @@
 #include "src/lib.hpp"
 
-#include "framework/host/app.hpp"
+#include "framework/app/app.hpp"
 #include "framework/host/panic.hpp"
 #include "framework/host/thread.hpp"
 #include "src/context.hpp"
@@ -20,10 +20,11 @@ constexpr const char* CONTEXT_THREAD_NAME = "app-context-gen";
 // Building the manifest needs a very large stack frame.
 constexpr std::size_t CONTEXT_THREAD_STACK = 8 * 1024 * 1024;
 
-AppManifest build_manifest(assets::EmbeddedAssetTable assets, std::source_location where)
+app::AppManifest build_manifest(const app::ConfigTables& config, assets::EmbeddedAssetTable assets,
+    std::source_location where)
 {
     try {
-        return build_context(assets);
+        return build_context(config, assets);
     } catch (const ContextError& error) {
         rt::panic(std::string("unexpected error result while building the manifest: ") + error.what(), where);
     }
@@ -38,14 +39,19 @@ void shell_main()
 
 void run()
 {
+    run_with(generated_config());
+}
+
+void run_with(const app::ConfigTables& config)
+{
     auto builder = app::AppBuilder::default_builder();
     builder.invoke_handler(store::dispatch_command);
 
     assets::EmbeddedAssetTable assets = embedded_asset_table();
 
-    std::optional<AppManifest> manifest;
+    std::optional<app::AppManifest> manifest;
     auto constructor = rt::spawn_thread(rt::ThreadOptions { CONTEXT_THREAD_NAME, CONTEXT_THREAD_STACK },
-        [&manifest, assets] { manifest.emplace(build_manifest(assets, std::source_location::current())); });
+        [&manifest, &config, assets] { manifest.emplace(build_manifest(config, assets, std::source_location::current())); });
     if (!constructor)
         rt::panic("unable to create thread with 8MiB stack: " + constructor.error());
     if (constructor->join() == rt::JoinResult::Panicked) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/app/config_tables.hpp"
+
 namespace orv {
 
 // The program's main routine: runs the shell.
@@ -9,5 +11,9 @@ void shell_main();
 // on a thread of its own, then the event loop. Never returns: the process
 // ends with the loop's exit code, or with 101 when start-up fails.
 [[noreturn]] void run();
+
+// The same start-up with the manifest built over `config` instead of the
+// generated configuration.
+[[noreturn]] void run_with(const app::ConfigTables& config);
 
 } // namespace orv

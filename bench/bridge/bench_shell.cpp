@@ -2,7 +2,7 @@
 // command of its own, "bench_echo", that answers its argument `text` as it
 // came. The shipping program has no such command.
 #include "framework/acl/runtime_authority.hpp"
-#include "framework/host/app.hpp"
+#include "framework/app/app.hpp"
 #include "framework/host/panic.hpp"
 #include "src/context.hpp"
 #include "src/store/dispatch_command.hpp"
@@ -25,7 +25,7 @@ bool bench_dispatch(orv::ipc::Invocation& call)
 }
 
 // The manifest's authority with the echo command granted as local_data_dir is.
-void grant_echo(orv::AppManifest& manifest)
+void grant_echo(orv::app::AppManifest& manifest)
 {
     const auto& authority = manifest.runtime_authority;
     orv::acl::ResolvedTable resolved;
@@ -40,7 +40,7 @@ void bench_main()
 {
     auto builder = orv::app::AppBuilder::default_builder();
     builder.invoke_handler(bench_dispatch);
-    orv::AppManifest manifest = orv::build_context(orv::embedded_asset_table());
+    orv::app::AppManifest manifest = orv::build_context(orv::embedded_asset_table());
     grant_echo(manifest);
     auto application = std::move(builder).build(std::move(manifest));
     if (!application)

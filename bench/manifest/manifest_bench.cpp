@@ -10,9 +10,9 @@
 
 namespace {
 
-const orv::AppManifest& manifest()
+const orv::app::AppManifest& manifest()
 {
-    static const orv::AppManifest built = orv::build_context(orv::embedded_asset_table());
+    static const orv::app::AppManifest built = orv::build_context(orv::embedded_asset_table());
     return built;
 }
 
@@ -44,9 +44,10 @@ BENCHMARK(BM_CheckCall)->Arg(0)->Arg(1)->ArgName("refused")->Unit(benchmark::kNa
 void BM_ServeStartPage(benchmark::State& state)
 {
     const auto& built = manifest();
+    const std::string own_origin = orv::assets::own_origin(built.config.names.scheme);
     for (auto _ : state) {
-        auto response = orv::assets::serve_asset_request(built.assets, built.config.app.security.csp,
-            orv::assets::APP_ORIGIN, "orvinel://localhost/index.html");
+        auto response = orv::assets::serve_asset_request(built.assets, built.config.app.security.csp, own_origin,
+            "orvinel://localhost/index.html");
         benchmark::DoNotOptimize(response);
     }
 }

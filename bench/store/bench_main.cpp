@@ -1,8 +1,9 @@
+#include "platform/heap.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <malloc.h>
 #include <string>
 
 int main(int argc, char** argv)
@@ -13,8 +14,7 @@ int main(int argc, char** argv)
     // 230 ms per 64 MiB in this virtual machine, more than the work itself.
     // Keep freed memory in the heap so that the codecs are measured, as
     // memcpy is, on memory that is already mapped.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    orv::platform::keep_freed_memory();
 
     // The snapshot benchmarks protect for the current user, which keeps a
     // key in the user's data home: give them a data home of their own.

@@ -2,7 +2,7 @@
 // an origin against it. Start-up compiles about two hundred of these.
 
 #include "framework/acl/resolved.hpp"
-#include "framework/url/url_pattern.hpp"
+#include "framework/url_pattern/url_pattern.hpp"
 
 #include <benchmark/benchmark.h>
 

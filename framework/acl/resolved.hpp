@@ -4,9 +4,9 @@
 // grant it, with their compiled label and origin patterns.
 
 #include "base/result.hpp"
-#include "framework/url/glob.hpp"
+#include "framework/glob/glob.hpp"
 #include "framework/url/url.hpp"
-#include "framework/url/url_pattern.hpp"
+#include "framework/url_pattern/url_pattern.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -52,8 +52,8 @@ using ExecutionContext = std::variant<LocalContext, RemoteContext>;
 
 struct ResolvedAccessEntry {
     std::optional<std::uint64_t> scope_id;
-    std::vector<url::GlobPattern> windows;
-    std::vector<url::GlobPattern> webviews;
+    std::vector<glob::GlobPattern> windows;
+    std::vector<glob::GlobPattern> webviews;
     ExecutionContext context;
 };
 

@@ -11,7 +11,7 @@ bool context_matches(const ExecutionContext& context, const CallOrigin& origin)
     return remote && std::get<RemoteContext>(context).url.test(remote->origin);
 }
 
-bool any_matches(const std::vector<url::GlobPattern>& patterns, std::string_view label)
+bool any_matches(const std::vector<glob::GlobPattern>& patterns, std::string_view label)
 {
     for (const auto& pattern : patterns)
         if (pattern.matches(label))

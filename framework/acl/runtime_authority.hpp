@@ -1,8 +1,10 @@
 #pragma once
 
 // The authority that decides every call over the command bridge. It is made
-// once at start-up and only read afterwards; the framework keeps it behind a
-// lock of its own.
+// once at start-up, on the manifest's construction thread, and handed to the
+// main thread with the manifest; from then on it is only read, on the main
+// thread, where the bridge handles every call. There is no lock: nothing
+// changes it and no other thread reads it.
 
 #include "framework/acl/records.hpp"
 #include "framework/acl/resolved.hpp"

@@ -8,12 +8,12 @@ std::vector<std::string> texts(Names names)
     return { names.begin(), names.end() };
 }
 
-Result<std::vector<url::GlobPattern>> globs(Names names)
+Result<std::vector<glob::GlobPattern>> globs(Names names)
 {
-    std::vector<url::GlobPattern> patterns;
+    std::vector<glob::GlobPattern> patterns;
     patterns.reserve(names.size());
     for (auto name : names) {
-        auto pattern = url::new_glob_pattern(name);
+        auto pattern = glob::new_glob_pattern(name);
         if (!pattern)
             return make_error(pattern.error());
         patterns.push_back(std::move(*pattern));

@@ -21,7 +21,7 @@ struct AssetResponse {
 };
 
 // `url` is the full request URL; `own_origin` is the application's origin
-// (APP_ORIGIN), given back in "Access-Control-Allow-Origin"; `csp` is the
+// (assets::own_origin), given back in "Access-Control-Allow-Origin"; `csp` is the
 // configured policy text, absent when the configuration has none.
 AssetResponse serve_asset_request(const AssetProvider& provider, std::optional<std::string_view> csp,
     std::string_view own_origin, std::string_view url);

@@ -5,14 +5,13 @@
 // and WebKitGTK) opens it and feeds the webview's requests back.
 
 #include "base/result.hpp"
+#include "framework/app/window_config.hpp"
 #include "framework/host/window_control.hpp"
 #include "framework/host/window_events.hpp"
 #include "framework/ipc/bridge.hpp"
 
-#include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,31 +19,12 @@
 
 namespace orv::host {
 
-struct WindowIcon {
-    std::span<const std::uint8_t> rgba; // rows from top to bottom
-    std::uint32_t width { 0 };
-    std::uint32_t height { 0 };
-};
-
+// A window to open: its settings as configured, with what the framework
+// made of them for this run.
 struct WindowOptions {
-    std::string label;
-    std::string title;
+    app::WindowConfig settings;
     std::string start_url; // absolute
-    double width { 800 };
-    double height { 600 };
-    std::optional<double> min_width;
-    std::optional<double> min_height;
-    std::optional<double> max_width;
-    std::optional<double> max_height;
-    bool resizable { true };
-    bool maximizable { true };
-    bool minimizable { true };
-    bool closable { true };
-    bool decorations { true };
-    bool visible { true };
-    // Files dragged onto the window are told to its listeners, not to the page.
-    bool drag_drop_enabled { true };
-    std::optional<WindowIcon> icon;
+    std::optional<app::Icon> icon;
 };
 
 // A response of the application's own origin.
@@ -56,6 +36,11 @@ struct OwnOriginResponse {
 
 struct HostSetup {
     std::string own_scheme; // served by `serve_own_origin`
+    // The webview's data and cache folders under the user's data and cache
+    // homes.
+    std::string data_folder;
+    // The bridge's web-process extension, NAME.so, and its script world.
+    std::string bridge_name;
     std::function<OwnOriginResponse(std::string_view url)> serve_own_origin;
     // Scripts run at the start of every top-level document, never in frames,
     // in list order.

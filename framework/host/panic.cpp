@@ -8,13 +8,26 @@
 #include <string>
 
 namespace orv::rt {
+namespace {
+
+// The build names source files relative to the project (-fmacro-prefix-map).
+// A compiler run that is handed paths relative to its build folder instead
+// (ccache does so under a base folder) leaves "../" in front of them.
+std::string_view project_relative(std::string_view file)
+{
+    while (file.starts_with("../"))
+        file.remove_prefix(3);
+    return file;
+}
+
+} // namespace
 
 void report_panic(std::string_view message, std::source_location where)
 {
     std::string report = "thread '";
     report += current_thread_name();
     report += "' panicked at ";
-    report += where.file_name();
+    report += project_relative(where.file_name());
     report += ':' + std::to_string(where.line()) + ':' + std::to_string(where.column()) + ":\n";
     report += message;
     report += '\n';

@@ -1,9 +1,10 @@
 #pragma once
 
-// Threads of the runtime: started with a name and an explicit stack size,
-// joined for their result or the report that they panicked.
+// Threads of the runtime: the platform's threads, with a panic (or any
+// exception) in the body reported and collected by join.
 
 #include "base/result.hpp"
+#include "platform/thread.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -12,9 +13,6 @@
 #include <string_view>
 
 namespace orv::rt {
-
-// The longest thread name the system keeps, in bytes.
-inline constexpr std::size_t MAX_THREAD_NAME = 15;
 
 struct ThreadOptions {
     std::string name;

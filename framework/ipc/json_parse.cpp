@@ -1,8 +1,9 @@
 #include "framework/ipc/json_parse.hpp"
 
+#include "base/json_string.hpp"
+#include "base/utf8.hpp"
+
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -22,62 +23,6 @@ constexpr std::array<unsigned char, 256> byte_classes()
     return table;
 }
 constexpr auto BYTE_CLASS = byte_classes();
-
-// One well-formed UTF-8 sequence starting at `at` (a byte >= 0x80): its
-// length, or 0.
-std::size_t utf8_sequence(std::string_view s, std::size_t at)
-{
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    unsigned char lead = byte(at);
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0 || at + length > s.size())
-        return 0;
-    unsigned char second = byte(at + 1);
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead == 0xE0)
-        low = 0xA0;
-    else if (lead == 0xED)
-        high = 0x9F;
-    else if (lead == 0xF0)
-        low = 0x90;
-    else if (lead == 0xF4)
-        high = 0x8F;
-    if (second < low || second > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
-// Whether any of the eight bytes needs a look: a quote, a backslash, a
-// control character or a byte of a multi-byte sequence.
-bool needs_look(std::uint64_t v)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    auto has_zero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-    std::uint64_t below_space = (v - ones * 0x20) & ~v & highs;
-    return (below_space | has_zero(v ^ (ones * '"')) | has_zero(v ^ (ones * '\\')) | (v & highs)) != 0;
-}
-
-// The length of the run of plain bytes at the start of `s`.
-std::size_t plain_run(std::string_view s)
-{
-    const char* p = s.data();
-    const char* end = p + s.size();
-    while (end - p >= 8) {
-        std::uint64_t v;
-        std::memcpy(&v, p, 8);
-        if (needs_look(v))
-            break;
-        p += 8;
-    }
-    while (p < end && BYTE_CLASS[static_cast<unsigned char>(*p)] == PLAIN)
-        ++p;
-    return static_cast<std::size_t>(p - s.data());
-}
 
 class FastParser {
 public:
@@ -158,7 +103,7 @@ private:
             unsigned char c = static_cast<unsigned char>(m_text[m_at]);
             switch (BYTE_CLASS[c]) {
             case PLAIN:
-                m_at += plain_run(m_text.substr(m_at));
+                m_at += plain_ascii_run(m_text.substr(m_at));
                 continue;
             case QUOTE: {
                 std::string text(m_text.substr(begin, m_at - begin));
@@ -166,10 +111,10 @@ private:
                 return text;
             }
             case HIGH: {
-                std::size_t length = utf8_sequence(m_text, m_at);
-                if (length == 0)
+                auto sequence = utf8_sequence_at(m_text, m_at);
+                if (!sequence.well_formed)
                     return std::nullopt;
-                m_at += length;
+                m_at += sequence.length;
                 continue;
             }
             case BACKSLASH:

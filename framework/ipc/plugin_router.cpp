@@ -1,6 +1,6 @@
 #include "framework/ipc/plugin_router.hpp"
 
-#include <array>
+#include "orv_generated/core_plugins.hpp"
 
 namespace orv::ipc {
 
@@ -34,12 +34,11 @@ void PluginRouter::route(Invocation& invocation) const
 
 PluginRouter core_plugins()
 {
-    // The order the framework registers them in; their commands come with the
+    // In the order of framework/plugins/*.json; their commands come with the
     // plugins themselves.
-    static constexpr std::array names { "path", "event", "window", "webview", "app", "resources", "image", "menu" };
     PluginRouter router;
-    for (const char* name : names)
-        router.register_plugin(name);
+    for (std::string_view name : generated::CORE_PLUGINS)
+        router.register_plugin(std::string(name));
     return router;
 }
 

@@ -1,7 +1,8 @@
 #include "framework/url/host.hpp"
 
 #include "framework/url/punycode.hpp"
-#include "framework/url/unicode.hpp"
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
 
 #include <idn2.h>
 

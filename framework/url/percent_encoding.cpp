@@ -1,6 +1,7 @@
 #include "framework/url/percent_encoding.hpp"
 
-#include "framework/url/unicode.hpp"
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
 
 #include <array>
 

@@ -1,7 +1,8 @@
 #include "framework/url/url.hpp"
 
 #include "framework/url/host.hpp"
-#include "framework/url/unicode.hpp"
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
 #include "framework/url/url_parser.hpp"
 
 #include <array>
@@ -136,7 +137,7 @@ std::string Url::hash() const
 
 Result<Url> parse_url(std::string_view input, const Url* base)
 {
-    return detail::UrlParser::parse(detail::utf8_decode(input), base);
+    return detail::UrlParser::parse(utf8_decode(input), base);
 }
 
 } // namespace orv::url

@@ -2,7 +2,8 @@
 
 #include "framework/url/host.hpp"
 #include "framework/url/percent_encoding.hpp"
-#include "framework/url/unicode.hpp"
+#include "base/ascii.hpp"
+#include "base/utf8.hpp"
 
 namespace orv::url::detail {
 

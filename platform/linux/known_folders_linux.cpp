@@ -1,32 +1,12 @@
 #include "platform/known_folders.hpp"
 
-#include "platform/path.hpp"
-
-#include <cstdlib>
-#include <string_view>
+#include "platform/linux/xdg_home_linux.hpp"
 
 namespace orv::platform {
 
-namespace {
-
-// An empty or relative value is ignored, as the XDG base directory rules ask.
-std::optional<std::string_view> absolute_variable(const char* name)
-{
-    const char* value = std::getenv(name);
-    if (!value || value[0] != '/')
-        return std::nullopt;
-    return std::string_view(value);
-}
-
-} // namespace
-
 std::optional<NativePath> roaming_app_data_dir()
 {
-    if (auto data_home = absolute_variable("XDG_DATA_HOME"))
-        return NativePath(std::string(*data_home));
-    if (auto home = absolute_variable("HOME"))
-        return join_path(join_path(NativePath(std::string(*home)), ".local"), "share");
-    return std::nullopt;
+    return linux_detail::xdg_home("XDG_DATA_HOME", ".local/share");
 }
 
 } // namespace orv::platform

@@ -1,8 +1,8 @@
 #include "src/store/command_answer.hpp"
 
-#include <nlohmann/json.hpp>
+#include "base/json_string.hpp"
 
-#include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace orv::store {
 
@@ -14,14 +14,6 @@ std::string compact(const nlohmann::json& value)
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-bool needs_no_escape(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
-    });
-}
-
 } // namespace
 
 std::string json_null()
@@ -31,9 +23,9 @@ std::string json_null()
 
 std::string json_string(std::string_view text)
 {
-    // A snapshot's base64 text is plain ASCII: wrap it without building a
+    // A snapshot's base64 text needs no escape: wrap it without building a
     // JSON value, which would copy it twice more.
-    if (needs_no_escape(text)) {
+    if (needs_no_json_escape(text)) {
         std::string json;
         json.reserve(text.size() + 2);
         json += '"';

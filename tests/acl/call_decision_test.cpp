@@ -91,14 +91,7 @@ struct RefusedName {
     std::string_view command;
 };
 
-class UngrantedCommand : public testing::TestWithParam<RefusedName> {
-protected:
-    void SetUp() override
-    {
-        if (orv::generated::TEST_BROKEN_MANIFEST)
-            GTEST_SKIP();
-    }
-};
+class UngrantedCommand : public testing::TestWithParam<RefusedName> { };
 
 TEST_P(UngrantedCommand, IsRefusedNamingItAsSent)
 {

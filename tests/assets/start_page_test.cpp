@@ -55,7 +55,7 @@ const std::vector<std::string> DIRECTIVE_ORDER { "default-src", "script-src", "s
 AssetResponse load(std::string_view url)
 {
     AssetProvider provider(orv::generated::EMBEDDED_ASSETS);
-    return serve_asset_request(provider, orv::generated::CSP, APP_ORIGIN, url);
+    return serve_asset_request(provider, orv::generated::CONFIG.csp, own_origin(orv::generated::CONFIG.scheme), url);
 }
 
 std::string header(const AssetResponse& response, std::string_view name)
@@ -137,7 +137,7 @@ TEST(StartPage, EveryPathServesThePage)
         auto response = load(url);
         EXPECT_EQ(response.status, 200);
         EXPECT_EQ(header(response, "Content-Type"), "text/html");
-        EXPECT_EQ(header(response, "Access-Control-Allow-Origin"), APP_ORIGIN);
+        EXPECT_EQ(header(response, "Access-Control-Allow-Origin"), own_origin(orv::generated::CONFIG.scheme));
         std::string page = response.body;
         auto nonce = style_nonce_in(page);
         page.replace(page.find(nonce), nonce.size(), STYLE_NONCE_PLACEHOLDER);
@@ -184,8 +184,8 @@ TEST(StartPage, PolicyIsTheConfiguredOneWithTheAdditions)
                                    "https://ipc.localhost http://127.0.0.1:* http://localhost:* https: wss: blob:; "
                                    "worker-src 'self' blob:; frame-ancestors 'none'; object-src 'none'; "
                                    "base-uri 'self'; form-action 'self'";
-    ASSERT_TRUE(orv::generated::CSP);
-    EXPECT_EQ(*orv::generated::CSP, configured);
+    ASSERT_TRUE(orv::generated::CONFIG.csp);
+    EXPECT_EQ(*orv::generated::CONFIG.csp, configured);
     EXPECT_EQ(configured.size(), 407U);
 
     auto response = load("orvinel://localhost/");
@@ -206,7 +206,7 @@ TEST(StartPage, PolicyIsTheConfiguredOneWithTheAdditions)
 TEST(StartPage, NoPolicyConfiguredServesThePageWithoutOne)
 {
     AssetProvider provider(orv::generated::EMBEDDED_ASSETS);
-    auto response = serve_asset_request(provider, std::nullopt, APP_ORIGIN, "orvinel://localhost/");
+    auto response = serve_asset_request(provider, std::nullopt, own_origin(orv::generated::CONFIG.scheme), "orvinel://localhost/");
     for (const auto& [name, value] : response.headers)
         EXPECT_NE(name, "Content-Security-Policy");
     EXPECT_NE(response.body.find(STYLE_NONCE_PLACEHOLDER), std::string::npos);
@@ -215,7 +215,7 @@ TEST(StartPage, NoPolicyConfiguredServesThePageWithoutOne)
 TEST(StartPage, EmptyTableAnswersNotFound)
 {
     AssetProvider provider(EmbeddedAssetTable {});
-    auto response = serve_asset_request(provider, orv::generated::CSP, APP_ORIGIN, "orvinel://localhost/");
+    auto response = serve_asset_request(provider, orv::generated::CONFIG.csp, own_origin(orv::generated::CONFIG.scheme), "orvinel://localhost/");
     EXPECT_EQ(response.status, 404);
     EXPECT_TRUE(response.body.empty());
 }

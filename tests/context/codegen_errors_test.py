@@ -10,7 +10,8 @@ import sys
 import tempfile
 
 ROOT, EMBED = sys.argv[1], sys.argv[2]
-PLUGINS = ["app", "event", "image", "menu", "path", "resources", "tray", "webview", "window"]
+PLUGINS = sorted(os.path.splitext(name)[0] for name in os.listdir(os.path.join(ROOT, "framework/plugins"))
+                 if name.endswith(".json") and name != "core.json")
 INPUTS = ["orvinel.conf.json", "icons/icon.ico", "capabilities/main.json", "permissions/shop-db.json",
           "framework/plugins/core.json", "framework/client/shell.js", "dist/index.html"] + \
          [f"framework/plugins/{p}.json" for p in PLUGINS]
@@ -97,6 +98,10 @@ CASES = [
      "framework/plugins/event.json: field 'commands[4]': \"emit\" is listed twice"),
     ("plugin name mismatch", edit_json("framework/plugins/tray.json", lambda d: d.update(plugin="tray2")),
      "framework/plugins/tray.json: field 'plugin': \"tray2\" does not match the file name \"tray\""),
+    ("two plugins one place", edit_json("framework/plugins/window.json", lambda d: d.update(registration=1)),
+     "framework/plugins/window.json: field 'registration': 1 is also the place of plugin path"),
+    ("place not a number", edit_json("framework/plugins/menu.json", lambda d: d.update(registration="8")),
+     "framework/plugins/menu.json: field 'registration': expected a whole number"),
     ("core set names no plugin", edit_json("framework/plugins/core.json", lambda d: d["default"].append("core:fs:default")),
      "framework/plugins/core.json: field 'default[9]': \"core:fs:default\" names no core plugin"),
     ("script not closed", write("dist/index.html", "<!DOCTYPE html><p>x</p><script>location.replace('/')"),

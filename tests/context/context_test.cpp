@@ -2,7 +2,8 @@
 
 #include "src/context.hpp"
 
-#include "orv_generated/app_config.hpp"
+#include "framework/url/url.hpp"
+#include "framework/version/version.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 namespace {
 
 using namespace orv;
+using namespace orv::app;
 
 const AppManifest& manifest()
 {
@@ -20,8 +22,6 @@ const AppManifest& manifest()
 
 TEST(Context, IdentityAndVersion)
 {
-    if (generated::TEST_BROKEN_MANIFEST)
-        GTEST_SKIP() << "built with a development URL that does not parse";
     const auto& config = manifest().config;
     EXPECT_EQ(config.product_name, "Orvinel");
     EXPECT_EQ(config.version, "0.1.0");
@@ -41,12 +41,14 @@ TEST(Context, IdentityAndVersion)
     EXPECT_EQ(package.authors, "Orvinel");
     EXPECT_EQ(package.description, "Orvinel shop desktop shell");
     EXPECT_EQ(package.package_name, "orvinel-desktop");
+
+    EXPECT_EQ(config.names.data_folder, "orvinel-desktop");
+    EXPECT_EQ(config.names.scheme, "orvinel");
+    EXPECT_EQ(config.names.bridge, "orvinel-bridge");
 }
 
 TEST(Context, TheOneWindow)
 {
-    if (generated::TEST_BROKEN_MANIFEST)
-        GTEST_SKIP();
     const auto& app = manifest().config.app;
     ASSERT_EQ(app.windows.size(), 1U);
     const auto& main = app.windows[0];
@@ -69,8 +71,6 @@ TEST(Context, TheOneWindow)
 
 TEST(Context, SecurityBuildAndBundle)
 {
-    if (generated::TEST_BROKEN_MANIFEST)
-        GTEST_SKIP();
     const auto& security = manifest().config.app.security;
     ASSERT_TRUE(security.csp);
     EXPECT_EQ(security.csp->size(), 407U);
@@ -102,8 +102,6 @@ TEST(Context, SecurityBuildAndBundle)
 
 TEST(Context, IconsScriptsAndAssets)
 {
-    if (generated::TEST_BROKEN_MANIFEST)
-        GTEST_SKIP();
     EXPECT_FALSE(manifest().app_icon);
     ASSERT_TRUE(manifest().default_window_icon);
     const auto& icon = *manifest().default_window_icon;
@@ -118,6 +116,44 @@ TEST(Context, IconsScriptsAndAssets)
     EXPECT_NE(manifest().global_scripts[0].find("__SHELL__"), std::string_view::npos);
     EXPECT_TRUE(manifest().assets.contains("/index.html"));
     EXPECT_EQ(manifest().runtime_authority.allowed_commands().size(), 97U);
+}
+
+struct BrokenText {
+    const char* name;
+    ConfigTables config;
+    Result<void> (*parse)(const ConfigTables&);
+};
+
+// A fixed text that does not parse stops the construction with the parser's
+// own description.
+TEST(Context, AFixedTextThatDoesNotParseFailsWithTheParsersDescription)
+{
+    ConfigTables bad_url = generated_config();
+    bad_url.dev_url = "http://127.0.0.1:99999/";
+    ConfigTables bad_version = generated_config();
+    bad_version.version = "0.1";
+    const BrokenText cases[] = {
+        { "development_url", bad_url,
+            [](const ConfigTables& c) -> Result<void> {
+                auto parsed = url::parse_url(c.dev_url);
+                return parsed ? Result<void> {} : make_error(parsed.error());
+            } },
+        { "version", bad_version,
+            [](const ConfigTables& c) -> Result<void> {
+                auto parsed = version::parse_version(std::string(c.version));
+                return parsed ? Result<void> {} : make_error(parsed.error());
+            } },
+    };
+    for (const auto& c : cases) {
+        auto expected = c.parse(c.config);
+        ASSERT_FALSE(expected) << c.name;
+        try {
+            build_context(c.config, embedded_asset_table());
+            ADD_FAILURE() << c.name << ": the manifest was built";
+        } catch (const ContextError& error) {
+            EXPECT_EQ(std::string(error.what()), expected.error()) << c.name;
+        }
+    }
 }
 
 } // namespace

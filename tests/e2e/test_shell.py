@@ -265,7 +265,7 @@ def main():
     parser.add_argument("--xtool", required=True)
     parser.add_argument("--drag-source", dest="drag_source")
     parser.add_argument("--out", required=True)
-    parser.add_argument("scenario", choices=["shop", "persist", "broken-manifest", "no-display", *WINDOW_SCENARIOS])
+    parser.add_argument("scenario", choices=["shop", "persist", "no-display", *WINDOW_SCENARIOS])
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
@@ -278,10 +278,6 @@ def main():
                 scenario_shop(args, display, home)
             elif args.scenario == "persist":
                 scenario_persist(args, display, home)
-            elif args.scenario == "broken-manifest":
-                scenario_failed_start(args, display, home, [
-                    "thread 'app-context-gen' panicked at src/lib.cpp:",
-                    "the generated application context creation panicked\n"], "broken-manifest")
             else:
                 scenario_failed_start(args, ":" + str(990000 + os.getpid() % 1000), home, [
                     "thread 'main' panicked at src/lib.cpp:",

@@ -12,7 +12,7 @@ namespace {
 
 TEST(CallOrigin, TakesOnlyWhatTheEngineReportsAsAnOrigin)
 {
-    const std::string own(assets::APP_ORIGIN);
+    const std::string own = assets::own_origin(generated_config().scheme);
     struct Case {
         std::optional<std::string> reported;
         const char* expect; // "local", "remote" or "none"
@@ -38,8 +38,9 @@ TEST(CallOrigin, TakesOnlyWhatTheEngineReportsAsAnOrigin)
 
 TEST(AccessCheck, DecidesWithTheManifestsAuthority)
 {
-    AppManifest manifest = build_context(embedded_asset_table());
-    AccessCheck check = make_access_check(manifest.runtime_authority, std::string(assets::APP_ORIGIN));
+    app::AppManifest manifest = build_context(embedded_asset_table());
+    const std::string own = assets::own_origin(manifest.config.names.scheme);
+    AccessCheck check = make_access_check(manifest.runtime_authority, own);
     struct Case {
         const char* command;
         std::optional<std::string> origin;
@@ -47,7 +48,7 @@ TEST(AccessCheck, DecidesWithTheManifestsAuthority)
         bool allowed;
     };
     const Case cases[] {
-        { "load_shop_db", std::string(assets::APP_ORIGIN), "main", true },
+        { "load_shop_db", own, "main", true },
         { "load_shop_db", "http://127.0.0.1:3000", "main", true },
         { "local_data_dir", "http://localhost:8080", "main", true },
         { "load_shop_db", "http://127.0.0.2:3000", "main", false },

@@ -1,12 +1,15 @@
 // Label glob patterns and version numbers.
 
-#include "framework/url/glob.hpp"
-#include "framework/url/version.hpp"
+#include "framework/glob/glob.hpp"
+#include "framework/version/version.hpp"
 
 #include <gtest/gtest.h>
 
-namespace orv::url {
+namespace orv {
 namespace {
+
+using glob::new_glob_pattern;
+using version::parse_version;
 
 struct GlobCase {
     const char* pattern;
@@ -123,4 +126,4 @@ TEST(Version, RefusesWhatIsNotOne)
 }
 
 } // namespace
-} // namespace orv::url
+} // namespace orv

@@ -1,15 +1,15 @@
 // ECMAScript regular expressions on PCRE2: the places where the engines
 // differ, and patterns that must be refused rather than matched loosely.
 
-#include "framework/url/regex.hpp"
-#include "framework/url/url_pattern.hpp"
+#include "framework/regex/regex.hpp"
+#include "framework/url_pattern/url_pattern.hpp"
 
 #include <gtest/gtest.h>
 
 namespace orv::url {
 namespace {
 
-using detail::Regex;
+using regex::Regex;
 
 struct MatchCase {
     const char* source;

@@ -2,7 +2,7 @@
 // compiles them, against origins a hostile page might present.
 
 #include "framework/acl/resolved.hpp"
-#include "framework/url/url_pattern.hpp"
+#include "framework/url_pattern/url_pattern.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // input, one JSON line each on standard output, for the differential test
 // against the script implementations.
 
-#include "framework/url/url_pattern.hpp"
+#include "framework/url_pattern/url_pattern.hpp"
 
 #include <nlohmann/json.hpp>
 

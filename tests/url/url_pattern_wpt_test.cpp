@@ -1,7 +1,7 @@
 // URL patterns against the web-platform-tests data (urlpatterntestdata.json):
 // construction, the normalised component patterns, test() and exec().
 
-#include "framework/url/url_pattern.hpp"
+#include "framework/url_pattern/url_pattern.hpp"
 #include "wpt_data.hpp"
 #include "wpt_report.hpp"
 

@@ -22,6 +22,9 @@ def read_plugin(path, display):
     stem = os.path.splitext(os.path.basename(path))[0]
     if name != stem:
         f.fail("plugin", f"\"{name}\" does not match the file name \"{stem}\"")
+    # The plugin's place in the order the framework registers its plugins;
+    # a manifest without it has no plugin (the framework has no tray).
+    registration = f.positive_integer("registration", required=False)
     commands = f.string_list("commands", pattern=COMMAND_NAME, what="a command name (lower-case words joined by _)")
     members = f.string_list("default", pattern=PERMISSION_NAME, what="a permission identifier")
     f.done()
@@ -33,7 +36,8 @@ def read_plugin(path, display):
     for i, member in enumerate(members):
         if member not in permissions:
             f.fail(f"default[{i}]", f"\"{member}\" names no permission of plugin {name}")
-    return "core:" + name, {"default": members, "permissions": permissions}
+    return "core:" + name, {"default": members, "permissions": permissions, "plugin": name,
+                            "registration": registration, "file": display}
 
 
 def read_core_set(path, display, plugin_keys):

@@ -97,6 +97,16 @@ class Fields:
             self.fail(key, f"{v} is not a positive size")
         return float(v)
 
+    def positive_integer(self, key, required=True):
+        v = self._get(key, required)
+        if v is None and not required:
+            return None
+        if isinstance(v, bool) or not isinstance(v, int):
+            self.fail(key, f"expected a whole number, got {_type_name(v)}")
+        if v < 1:
+            self.fail(key, f"{v} is not a positive number")
+        return v
+
     def string_list(self, key, required=True, pattern=None, what=None, unique=True):
         v = self._get(key, required)
         if v is None and not required:

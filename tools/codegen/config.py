@@ -83,6 +83,17 @@ def read_config(path, display):
         bundle.fail("icon", "names no .ico file for the default window icon")
     bundle.done()
 
+    # The names the framework gives to what it makes for the application: the
+    # webview's data folder, the scheme of the own origin, the bridge's
+    # extension and script world.
+    names = top.object("names")
+    config["names"] = {
+        "data_folder": names.string("dataFolder", pattern=r"[A-Za-z0-9_-][A-Za-z0-9._-]*", what="a folder name"),
+        "scheme": names.string("scheme", pattern=r"[a-z][a-z0-9+.-]*", what="a URL scheme"),
+        "bridge": names.string("bridge", pattern=r"[a-z][a-z0-9-]*", what="a lower-case name"),
+    }
+    names.done()
+
     plugins = top.object("plugins")
     if plugins.value:
         plugins.fail(next(iter(plugins.value)), "no plugin takes settings")

@@ -17,11 +17,6 @@ from checks import InputError  # noqa: E402
 from config import read_config  # noqa: E402
 from emit import HEADER, Interner, byte_array, literal, long_literal, number, optional_number, write_if_changed  # noqa: E402
 
-# A development URL that the URL parser refuses (port out of range): lets a
-# test build prove that a failed manifest construction ends start-up.
-BROKEN_DEV_URL = "http://127.0.0.1:99999/"
-
-
 def display_name(path, root):
     try:
         rel = os.path.relpath(path, root)
@@ -39,44 +34,67 @@ def span_of(element, name, rows):
             f"inline constexpr std::span<const {element}> {name} {{ {name.lower()}_data }};")
 
 
-def emit_config(config, broken):
+def emit_config(config):
     w_lines = []
     for w in config["windows"]:
         w_lines.append(
             f"    {{ {literal(w['label'])}, {literal(w['url'])}, {literal(w['title'])}, "
             f"{optional_number(w['width'])}, {optional_number(w['height'])}, "
             f"{optional_number(w['min_width'])}, {optional_number(w['min_height'])} }},")
-    icons = ",\n".join("    " + literal(i) for i in config["bundle_icons"])
+    icons = [f"    {literal(i)}," for i in config["bundle_icons"]]
     csp = "std::nullopt" if config["csp"] is None else literal(config["csp"])
-    dev_url = BROKEN_DEV_URL if broken else config["dev_url"]
-    return HEADER + f"""#include <optional>
-#include <span>
+    boolean = lambda value: "true" if value else "false"
+    names = config["names"]
+    return HEADER + f"""#include "framework/app/config_tables.hpp"
+
+namespace orv::generated {{
+
+{span_of("app::WindowTableRow", "WINDOWS", w_lines)}
+{span_of("std::string_view", "BUNDLE_ICONS", icons)}
+
+inline constexpr app::ConfigTables CONFIG {{
+    .product_name = {literal(config['product_name'])},
+    .version = {literal(config['version'])},
+    .identifier = {literal(config['identifier'])},
+    .with_global_scripting = {boolean(config['with_global_scripting'])},
+    .windows = WINDOWS,
+    .csp = {csp},
+    .dev_url = {literal(config['dev_url'])},
+    .frontend_dist = {literal(config['frontend_dist'])},
+    .bundle_active = {boolean(config['bundle_active'])},
+    .bundle_targets = {literal(config['bundle_targets'])},
+    .bundle_icons = BUNDLE_ICONS,
+    .data_folder = {literal(names['data_folder'])},
+    .scheme = {literal(names['scheme'])},
+    .bridge = {literal(names['bridge'])},
+}};
+
+}} // namespace orv::generated
+"""
+
+
+def registered_plugins(manifests):
+    """The core plugins in the framework's registration order."""
+    places = {}
+    for key, m in manifests.items():
+        place = m.get("registration")
+        if place is None:
+            continue
+        if place in places:
+            raise InputError(m["file"], "registration", f"{place} is also the place of plugin {places[place]}")
+        places[place] = m["plugin"]
+    return [places[p] for p in sorted(places)]
+
+
+def emit_core_plugins(names):
+    rows = [f"    {literal(n)}," for n in names]
+    return HEADER + f"""#include <span>
 #include <string_view>
 
 namespace orv::generated {{
 
-struct WindowSettings {{
-    std::string_view label;
-    std::string_view url;
-    std::string_view title;
-    std::optional<double> width, height, min_width, min_height;
-}};
-
-inline constexpr std::string_view PRODUCT_NAME = {literal(config['product_name'])};
-inline constexpr std::string_view VERSION = {literal(config['version'])};
-inline constexpr std::string_view IDENTIFIER = {literal(config['identifier'])};
-inline constexpr bool WITH_GLOBAL_SCRIPTING = {'true' if config['with_global_scripting'] else 'false'};
-{span_of("WindowSettings", "WINDOWS", w_lines)}
-inline constexpr std::optional<std::string_view> CSP = {csp};
-inline constexpr std::string_view DEV_URL = {literal(dev_url)};
-// Set in test builds whose development URL is made not to parse.
-inline constexpr bool TEST_BROKEN_MANIFEST = {'true' if broken else 'false'};
-inline constexpr std::string_view FRONTEND_DIST = {literal(config['frontend_dist'])};
-inline constexpr bool BUNDLE_ACTIVE = {'true' if config['bundle_active'] else 'false'};
-inline constexpr std::string_view BUNDLE_TARGETS = {literal(config['bundle_targets'])};
-inline constexpr std::string_view BUNDLE_ICONS[] = {{
-{icons},
-}};
+// The core plugins, in the order the framework registers them.
+{span_of("std::string_view", "CORE_PLUGINS", rows)}
 
 }} // namespace orv::generated
 """
@@ -170,7 +188,6 @@ def main():
     p.add_argument("--core-set", required=True)
     p.add_argument("--client-script", action="append", default=[])
     p.add_argument("--out", required=True)
-    p.add_argument("--broken-dev-url", action="store_true")
     args = p.parse_args()
     show = lambda path: display_name(path, args.root)
 
@@ -211,10 +228,11 @@ def main():
         scripts = []
 
     os.makedirs(args.out, exist_ok=True)
-    write_if_changed(os.path.join(args.out, "app_config.hpp"), emit_config(config, args.broken_dev_url))
+    write_if_changed(os.path.join(args.out, "app_config.hpp"), emit_config(config))
     write_if_changed(os.path.join(args.out, "window_icon.hpp"), emit_icon(config["icon_pixels"]))
     write_if_changed(os.path.join(args.out, "client_scripts.hpp"), emit_scripts(scripts))
     write_if_changed(os.path.join(args.out, "acl_tables.hpp"), emit_acl(manifests, allowed, denied))
+    write_if_changed(os.path.join(args.out, "core_plugins.hpp"), emit_core_plugins(registered_plugins(manifests)))
 
 
 if __name__ == "__main__":

@@ -11,11 +11,11 @@
 // "__shell_call__" with the body alone, so that a large body crosses without
 // being joined to anything. Answers go back the same way, the head saying
 // whether the text is an error, a JSON text or already the value of a JSON
-// string. Must match framework/client/shell.js.
+// string. Must match framework/client/shell.js. The world is named after the
+// bridge (HostSetup::bridge_name).
 
 namespace orv::host::linux_gtk {
 
-inline constexpr const char* BRIDGE_WORLD = "orvinel-bridge";
 inline constexpr const char* BRIDGE_HANDLER = "shellBridge";
 
 inline constexpr const char* BRIDGE_RELAY_SCRIPT = R"JS((function () {

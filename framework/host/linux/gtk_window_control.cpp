@@ -86,9 +86,9 @@ Theme settings_theme(GtkSettings* settings)
 GtkWindowControl::GtkWindowControl(GtkWindow* window, WebKitWebView* view, const WindowOptions& options)
     : m_window(GTK_WINDOW(g_object_ref(window)))
     , m_view(WEBKIT_WEB_VIEW(g_object_ref(view)))
-    , m_label(options.label)
-    , m_maximizable(options.maximizable)
-    , m_minimizable(options.minimizable)
+    , m_label(options.settings.label)
+    , m_maximizable(options.settings.maximizable)
+    , m_minimizable(options.settings.minimizable)
 {
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &m_web_process_gone);
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &m_web_process_gone);

@@ -7,11 +7,10 @@
 #include "framework/host/linux/web_profile.hpp"
 #include "framework/host/linux/window_signals.hpp"
 #include "framework/host/panic.hpp"
+#include "platform/heap.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
-
-#include <malloc.h>
 
 #include <memory>
 #include <vector>
@@ -62,7 +61,7 @@ void attach_controls(WindowState& state, GtkWidget* window, WebKitWebView* view)
     const HostSetup& setup = state.host->setup;
     state.control = std::make_unique<linux_gtk::GtkWindowControl>(GTK_WINDOW(window), view, state.options);
     state.signals = std::make_unique<linux_gtk::WindowSignals>(*state.control, setup.window_event);
-    if (state.options.drag_drop_enabled)
+    if (state.options.settings.drag_drop_enabled)
         state.file_drop = std::make_unique<linux_gtk::FileDrop>(*state.control, *state.signals);
     if (setup.windows_out)
         setup.windows_out->add(*state.control);
@@ -76,9 +75,9 @@ void forget_window(WindowState& state)
     state.file_drop.reset();
     state.signals.reset();
     if (setup.windows_out)
-        setup.windows_out->remove(state.options.label);
+        setup.windows_out->remove(state.options.settings.label);
     if (setup.window_destroyed)
-        setup.window_destroyed(state.options.label);
+        setup.window_destroyed(state.options.settings.label);
 }
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
@@ -86,7 +85,7 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
     auto* window = static_cast<WindowState*>(data);
     try {
         const auto& ask = window->host->setup.close_requested;
-        return ask && ask(window->options.label) ? TRUE : FALSE;
+        return ask && ask(window->options.settings.label) ? TRUE : FALSE;
     } catch (...) {
         return FALSE;
     }
@@ -111,11 +110,11 @@ WebKitUserContentManager* new_content_manager(const HostState& host, const Bridg
         webkit_user_script_unref(script);
     }
     if (endpoint.bridge)
-        linux_gtk::install_script_bridge(manager, endpoint);
+        linux_gtk::install_script_bridge(manager, endpoint, host.setup.bridge_name);
     return manager;
 }
 
-void apply_icon(GtkWindow* window, const WindowIcon& icon)
+void apply_icon(GtkWindow* window, const app::Icon& icon)
 {
     if (icon.width == 0 || icon.height == 0 || icon.rgba.size() < std::size_t { icon.width } * icon.height * 4)
         return;
@@ -127,7 +126,7 @@ void apply_icon(GtkWindow* window, const WindowIcon& icon)
     g_bytes_unref(pixels);
 }
 
-void apply_size(GtkWindow* window, const WindowOptions& options)
+void apply_size(GtkWindow* window, const app::WindowConfig& options)
 {
     gtk_window_set_default_size(window, static_cast<int>(options.width), static_cast<int>(options.height));
     GdkGeometry hints {};
@@ -152,7 +151,7 @@ void create_window(HostState& host, const WindowOptions& options)
     auto state = std::make_unique<WindowState>();
     state->host = &host;
     state->options = options;
-    state->endpoint = BridgeEndpoint { host.setup.bridge, options.label, options.label };
+    state->endpoint = BridgeEndpoint { host.setup.bridge, options.settings.label, options.settings.label };
 
     WebKitUserContentManager* manager = new_content_manager(host, state->endpoint);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.context,
@@ -164,10 +163,10 @@ void create_window(HostState& host, const WindowOptions& options)
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     state->window = window;
-    gtk_window_set_title(GTK_WINDOW(window), options.title.c_str());
-    gtk_window_set_decorated(GTK_WINDOW(window), options.decorations ? TRUE : FALSE);
-    gtk_window_set_deletable(GTK_WINDOW(window), options.closable ? TRUE : FALSE);
-    apply_size(GTK_WINDOW(window), options);
+    gtk_window_set_title(GTK_WINDOW(window), options.settings.title.c_str());
+    gtk_window_set_decorated(GTK_WINDOW(window), options.settings.decorations ? TRUE : FALSE);
+    gtk_window_set_deletable(GTK_WINDOW(window), options.settings.closable ? TRUE : FALSE);
+    apply_size(GTK_WINDOW(window), options.settings);
     if (options.icon)
         apply_icon(GTK_WINDOW(window), *options.icon);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
@@ -177,7 +176,7 @@ void create_window(HostState& host, const WindowOptions& options)
 
     webkit_web_view_load_uri(view, options.start_url.c_str());
     gtk_widget_show(GTK_WIDGET(view));
-    if (options.visible)
+    if (options.settings.visible)
         gtk_widget_show(window);
     ++host.open_windows;
     host.windows.push_back(std::move(state));
@@ -197,17 +196,6 @@ gboolean on_loop_ready(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
-// A large call (a snapshot of tens of MiB) passes through several buffers
-// of its size. By default glibc maps each of them anew and unmaps it on
-// free, so every call pays first-touch page faults again, about 230 ms per
-// 64 MiB in a virtual machine, more than the work done in them. Keep freed
-// memory in the heap, up to a bound, so that the next large call reuses it.
-void keep_freed_memory()
-{
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-}
-
 } // namespace
 
 Result<void> init_toolkit()
@@ -221,11 +209,14 @@ int run_event_loop(HostSetup setup)
 {
     // Lives until the process ends: WebKit may still call into it while the
     // process exits.
-    keep_freed_memory();
+    platform::keep_freed_memory();
     auto* host = new HostState { std::move(setup), nullptr, {}, 0 };
-    host->context = linux_gtk::new_persistent_web_context();
-    if (auto folder = linux_gtk::bridge_extension_folder())
+    host->context = linux_gtk::new_persistent_web_context(host->setup.data_folder);
+    if (auto folder = linux_gtk::bridge_extension_folder(host->setup.bridge_name + ".so")) {
         webkit_web_context_set_web_extensions_directory(host->context, folder->c_str());
+        webkit_web_context_set_web_extensions_initialization_user_data(host->context,
+            g_variant_new_string(host->setup.bridge_name.c_str()));
+    }
     linux_gtk::register_own_scheme(host->context, host->setup);
     g_idle_add_full(G_PRIORITY_HIGH, on_loop_ready, host, nullptr);
     gtk_main();

@@ -224,14 +224,14 @@ void install_extension_bridge(WebKitWebView* view, const BridgeEndpoint& endpoin
     g_signal_connect(view, "user-message-received", G_CALLBACK(on_user_message), const_cast<BridgeEndpoint*>(&endpoint));
 }
 
-void install_script_bridge(WebKitUserContentManager* manager, const BridgeEndpoint& endpoint)
+void install_script_bridge(WebKitUserContentManager* manager, const BridgeEndpoint& endpoint, const std::string& world)
 {
     std::string signal = std::string("script-message-with-reply-received::") + BRIDGE_HANDLER;
     g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_script_message), const_cast<BridgeEndpoint*>(&endpoint));
-    webkit_user_content_manager_register_script_message_handler_with_reply(manager, BRIDGE_HANDLER, BRIDGE_WORLD);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, BRIDGE_HANDLER, world.c_str());
 
     WebKitUserScript* relay = webkit_user_script_new_for_world(BRIDGE_RELAY_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, BRIDGE_WORLD, nullptr, nullptr);
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, relay);
     webkit_user_script_unref(relay);
 }
@@ -240,10 +240,10 @@ void install_script_bridge(WebKitUserContentManager* manager, const BridgeEndpoi
 
 namespace orv::host::linux_gtk {
 
-std::optional<std::string> bridge_extension_folder()
+std::optional<std::string> bridge_extension_folder(const std::string& file_name)
 {
-    auto holds_extension = [](const std::string& folder) {
-        gchar* file = g_build_filename(folder.c_str(), ORV_BRIDGE_EXTENSION_FILE, nullptr);
+    auto holds_extension = [&file_name](const std::string& folder) {
+        gchar* file = g_build_filename(folder.c_str(), file_name.c_str(), nullptr);
         bool found = g_file_test(file, G_FILE_TEST_IS_REGULAR);
         g_free(file);
         return found;

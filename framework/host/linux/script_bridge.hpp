@@ -17,7 +17,7 @@ struct BridgeEndpoint {
 
 // Installs the relay and the message handler on the webview's content
 // manager; `endpoint` must outlive it.
-void install_script_bridge(WebKitUserContentManager* manager, const BridgeEndpoint& endpoint);
+void install_script_bridge(WebKitUserContentManager* manager, const BridgeEndpoint& endpoint, const std::string& world);
 
 // Answers the calls that the web process's bridge extension sends for this
 // webview; `endpoint` must outlive it.
@@ -26,6 +26,6 @@ void install_extension_bridge(WebKitWebView* view, const BridgeEndpoint& endpoin
 // The folder with the bridge extension: beside the executable, else where
 // the build put it; nothing when neither holds it (the relay then falls back
 // to the script message handler).
-std::optional<std::string> bridge_extension_folder();
+std::optional<std::string> bridge_extension_folder(const std::string& file_name);
 
 } // namespace orv::host::linux_gtk

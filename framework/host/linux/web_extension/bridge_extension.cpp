@@ -217,9 +217,14 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 } // namespace
 } // namespace orv::host::linux_gtk
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension*)
+// The user data is the name of the bridge's script world, which the window
+// host gives every web process it starts.
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension*, const GVariant* data)
 {
     using namespace orv::host::linux_gtk;
-    WebKitScriptWorld* world = webkit_script_world_new_with_name(BRIDGE_WORLD);
+    auto* name = const_cast<GVariant*>(data);
+    if (!name || !g_variant_is_of_type(name, G_VARIANT_TYPE_STRING))
+        return;
+    WebKitScriptWorld* world = webkit_script_world_new_with_name(g_variant_get_string(name, nullptr));
     g_signal_connect(world, "window-object-cleared", G_CALLBACK(on_window_object_cleared), nullptr);
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+// The framework's application: a builder with this run's invoke key and the
+// command handler, built with the Application manifest into an application
+// that runs the event loop until the last window is closed.
+
+#include "base/result.hpp"
+#include "framework/app/manifest.hpp"
+#include "framework/ipc/invocation.hpp"
+
+#include <memory>
+#include <string>
+
+namespace orv::app {
+
+class App;
+
+class AppBuilder {
+public:
+    // The defaults: a random invoke key for this run, the framework's
+    // initialisation scripts, no command handler of the application's own
+    // (every application command is "not found").
+    static AppBuilder default_builder();
+
+    // Replaces the builder's command handler; the old one is released.
+    AppBuilder& invoke_handler(ipc::CommandHandler handler);
+
+    // Opens the display and prepares the windows of the manifest.
+    Result<App> build(AppManifest manifest) &&;
+
+private:
+    AppBuilder() = default;
+
+    std::string m_invoke_key;
+    ipc::CommandHandler m_handler;
+};
+
+class App {
+public:
+    App(App&&) noexcept;
+    App& operator=(App&&) noexcept;
+    ~App();
+
+    // Runs the event loop on the calling (main) thread and ends the process
+    // with its exit code.
+    [[noreturn]] void run() &&;
+
+    struct State;
+
+private:
+    friend class AppBuilder;
+    explicit App(std::unique_ptr<State> state);
+
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace orv::app
