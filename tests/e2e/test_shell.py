@@ -1,6 +1,6 @@
 """End-to-end tests of the shell in a real window under Xvfb.
 
-    test_shell.py --shell PATH --xtool PATH --out DIR SCENARIO
+    test_shell.py --shell PATH --xtool PATH --out DIR [--skip REASON] SCENARIO
 
 Each scenario starts its own Xvfb, the test shop's servers and the shell
 with a temporary home, checks what the pages reported and what is on disk,
@@ -22,6 +22,9 @@ import window_scenarios  # noqa: E402
 from server import TestServers  # noqa: E402
 
 WINDOW_TITLE = "Orvinel"
+# How long one step may take on a small, busy machine (seconds). Every wait
+# is for a condition, so a passing run never waits this out.
+PATIENCE = 240
 failures = []
 
 
@@ -60,10 +63,10 @@ class Shell:
 
 def xtool(args, display, *command):
     env = dict(os.environ, DISPLAY=display)
-    return subprocess.run([args.xtool, *command], env=env, capture_output=True, text=True, timeout=20)
+    return subprocess.run([args.xtool, *command], env=env, capture_output=True, text=True, timeout=PATIENCE)
 
 
-def wait_window(args, display, timeout=20):
+def wait_window(args, display, timeout=PATIENCE):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         found = xtool(args, display, "window", WINDOW_TITLE)
@@ -73,10 +76,21 @@ def wait_window(args, display, timeout=20):
     return None
 
 
-def close_and_wait(args, display, shell):
-    closed = xtool(args, display, "close", WINDOW_TITLE)
-    check(closed.returncode == 0, "the window can be asked to close", closed.stderr)
-    code = shell.wait(20)
+def close_and_wait(args, display, shell, timeout=PATIENCE):
+    """Closes the window as a window manager does. Without one, a request
+    that arrives before the toolkit handles the window's protocols is
+    dropped, so xtool sends it only once the window answers a ping, and it
+    is sent again until the process ends or the deadline passes."""
+    deadline = time.monotonic() + timeout
+    asked, refusal, code = 0, None, None
+    while code is None and time.monotonic() < deadline:
+        closed = xtool(args, display, "close", WINDOW_TITLE)
+        if closed.returncode == 0:
+            asked += 1
+        else:
+            refusal = closed.stderr
+        code = shell.wait(5)
+    check(asked > 0, "the window can be asked to close (asked %d time(s))" % asked, refusal)
     check(code == 0, "closing the window ends the process with exit code 0", code)
 
 
@@ -99,7 +113,7 @@ def scenario_shop(args, display, home):
             icon = xtool(args, display, "icon", WINDOW_TITLE).stdout.split()
             check(icon == ["16", "16", "0d9488ff"], "the window shows the teal 16 x 16 icon", icon)
 
-        r = servers.state.wait_report("shop", 120)
+        r = servers.state.wait_report("shop", PATIENCE)
         check(r is not None, "the start page's script sent the view on to the shop, whose script reported")
         if r is None:
             return
@@ -172,7 +186,7 @@ def scenario_shop(args, display, home):
         check(taken.returncode == 0 and os.path.getsize(shot) > 0, "a screenshot of the shop page is saved: " + shot)
         servers.state.release("shop")
 
-        f = servers.state.wait_report("foreign", 30)
+        f = servers.state.wait_report("foreign", PATIENCE)
         check(f is not None, "the page of another loopback address reported")
         if f:
             check(f["shellAtStart"] == "object", "a top-level page of another address gets __SHELL__ too")
@@ -180,13 +194,13 @@ def scenario_shop(args, display, home):
                 command = {"dataDir": "local_data_dir", "save": "save_shop_db", "persist": "persist_shop_db"}[key]
                 check(error_text(f[key]) == "Command " + command + " not allowed by ACL",
                       "refused by the ACL from http://127.0.0.2:3001: " + command, f[key])
-        s = servers.state.wait_report("sandboxed", 30)
+        s = servers.state.wait_report("sandboxed", PATIENCE)
         check(s is not None, "the sandboxed page reported")
         if s:
             check(s["origin"] == "null", "the sandboxed page's origin is opaque", s["origin"])
             check(error_text(s["persist"]) == "Command persist_shop_db not allowed by ACL",
                   "a call from an opaque origin is refused by the ACL", s["persist"])
-        last = servers.state.wait_report("last", 30)
+        last = servers.state.wait_report("last", PATIENCE)
         check(last is not None and last["stored"] == "kept", "the page's storage stays within the run", last)
         check(not os.path.exists(os.path.join(store, "foreign")) and not os.path.exists(os.path.join(store, "sandboxed")),
               "refused calls created nothing")
@@ -205,7 +219,7 @@ def scenario_persist(args, display, home):
         servers = TestServers(page, foreign=False)
         shell = Shell(args.shell, env, args.out, "persist-" + run)
         try:
-            got = servers.state.wait_report(run, 60)
+            got = servers.state.wait_report(run, PATIENCE)
             check(got is not None, run + ": the page reported")
             if got and run == "persist":
                 check(got["stored"] == "kept", "local storage outlives the run", got)
@@ -219,17 +233,38 @@ def scenario_persist(args, display, home):
             servers.stop()
 
 
-def scenario_failed_start(args, display, home, expect_lines, name):
+def scenario_failed_start(args, display, home, expect_lines, name, env_changes=()):
     env = environment.shell_environment(display, home)
+    for key, value in env_changes:
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = value
     shell = Shell(args.shell, env, args.out, name)
     try:
-        code = shell.wait(30)
+        code = shell.wait(PATIENCE)
         check(code == 101, name + ": start-up failure ends with exit code 101", code)
         text = shell.error_text()
         for line in expect_lines:
             check(line in text, name + ": standard error holds " + repr(line), text)
     finally:
         shell.stop()
+
+
+def scenario_no_display(args, home):
+    """The start-up failure names the backends and displays that were tried."""
+    dead = ":" + str(990000 + os.getpid() % 1000)
+    cases = [
+        ("no-display-x11", dead, [], 'tried X11 display "%s" (GDK_BACKEND=x11)' % dead),
+        ("no-display-wayland", dead, [("GDK_BACKEND", "wayland"), ("WAYLAND_DISPLAY", "orvinel-no-compositor")],
+         'tried Wayland display "orvinel-no-compositor" (GDK_BACKEND=wayland)'),
+        ("no-display-unset", dead, [("GDK_BACKEND", None), ("DISPLAY", None), ("WAYLAND_DISPLAY", None)],
+         'tried Wayland display "wayland-0" (the default: WAYLAND_DISPLAY is not set); X11 (DISPLAY is not set)\n'),
+    ]
+    for name, display, changes, tried in cases:
+        scenario_failed_start(args, display, home, [
+            "thread 'main' panicked at src/lib.cpp:",
+            "error while running the application: cannot open the display: " + tried], name, changes)
 
 
 class Driver:
@@ -243,7 +278,7 @@ class Driver:
     def xtool(self, *command):
         return xtool(self.args, self.display, *command)
 
-    def wait_window(self, timeout=20):
+    def wait_window(self, timeout=PATIENCE):
         return wait_window(self.args, self.display, timeout)
 
     def close_and_wait(self, shell):
@@ -265,8 +300,13 @@ def main():
     parser.add_argument("--xtool", required=True)
     parser.add_argument("--drag-source", dest="drag_source")
     parser.add_argument("--out", required=True)
+    parser.add_argument("--skip", metavar="REASON", help="skip the scenario (exit 77), saying why")
     parser.add_argument("scenario", choices=["shop", "persist", "no-display", *WINDOW_SCENARIOS])
     args = parser.parse_args()
+    if args.skip:
+        print("skipped: " + args.skip)
+        return 77
+    environment.private_network()
     os.makedirs(args.out, exist_ok=True)
 
     xvfb, display = environment.start_xvfb()
@@ -279,9 +319,7 @@ def main():
             elif args.scenario == "persist":
                 scenario_persist(args, display, home)
             else:
-                scenario_failed_start(args, ":" + str(990000 + os.getpid() % 1000), home, [
-                    "thread 'main' panicked at src/lib.cpp:",
-                    "error while running the application: cannot open the display"], "no-display")
+                scenario_no_display(args, home)
     finally:
         os.kill(xvfb.pid, signal.SIGTERM)
         xvfb.wait(10)

@@ -12,7 +12,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace orv::host {
@@ -196,12 +199,68 @@ gboolean on_loop_ready(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
+std::string environment_value(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// GDK's backends in the order it tries them: those GDK_BACKEND names, or
+// by default Wayland, then X11.
+std::vector<std::string> display_backends()
+{
+    std::vector<std::string> backends;
+    const std::string chosen = environment_value("GDK_BACKEND");
+    for (std::size_t start = 0; start <= chosen.size();) {
+        const std::size_t end = std::min(chosen.find(',', start), chosen.size());
+        const std::string name = chosen.substr(start, end - start);
+        if (name == "*") {
+            backends.push_back("wayland");
+            backends.push_back("x11");
+        } else if (!name.empty()) {
+            backends.push_back(name);
+        }
+        start = end + 1;
+    }
+    if (backends.empty())
+        backends = { "wayland", "x11" };
+    return backends;
+}
+
+std::string describe_display_attempt(const std::string& backend)
+{
+    if (backend == "wayland") {
+        const std::string name = environment_value("WAYLAND_DISPLAY");
+        if (name.empty())
+            return "Wayland display \"wayland-0\" (the default: WAYLAND_DISPLAY is not set)";
+        return "Wayland display \"" + name + "\"";
+    }
+    if (backend == "x11") {
+        const std::string name = environment_value("DISPLAY");
+        return name.empty() ? "X11 (DISPLAY is not set)" : "X11 display \"" + name + "\"";
+    }
+    return "the \"" + backend + "\" backend";
+}
+
+// Which displays GTK tried, so that a missing compositor or X server can be
+// told from an unset variable.
+std::string display_attempts()
+{
+    std::string text;
+    for (const auto& backend : display_backends())
+        text += (text.empty() ? "" : "; ") + describe_display_attempt(backend);
+    const std::string chosen = environment_value("GDK_BACKEND");
+    if (!chosen.empty())
+        text += " (GDK_BACKEND=" + chosen + ")";
+    return text;
+}
+
 } // namespace
 
 Result<void> init_toolkit()
 {
     if (!gtk_init_check(nullptr, nullptr))
-        return make_error("cannot open the display (is DISPLAY set?)");
+        return make_error("cannot open the display: tried " + display_attempts());
     return {};
 }
 
