@@ -99,6 +99,12 @@ AppBuilder& AppBuilder::invoke_handler(ipc::CommandHandler handler)
     return *this;
 }
 
+AppBuilder& AppBuilder::on_document_gone(ipc::DocumentGoneObserver observer)
+{
+    m_document_gone.push_back(std::move(observer));
+    return *this;
+}
+
 Result<App> AppBuilder::build(AppManifest manifest) &&
 {
     auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {}, {}, {}, nullptr });
@@ -114,6 +120,11 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
     plugins.register_plugin("webview", plugins::webview_commands(state->windows));
     plugins.register_plugin(channel_plugin_name());
     plugins.register_plugin(plugins::close_answer_plugin_name(), plugins::close_answer_commands(*state->close_guard));
+    for (auto& observer : m_document_gone)
+        plugins.add_document_gone_observer(std::move(observer));
+    // Listeners, parked channel data and resources of a page go with it.
+    plugins.add_document_gone_observer(
+        [shared = state->plugin_state](const ipc::DocumentRef& gone) { shared.forget_document(gone.document_id); });
     state->bridge = std::make_unique<ipc::Bridge>(m_invoke_key, ipc::make_access_check(m.runtime_authority, own_origin),
         std::move(m_handler), std::move(plugins));
 

@@ -381,8 +381,13 @@ def scenario_events(d):
         check(settings.stdout.readline().strip() == "set", "the settings manager switched the scale to 2")
         r = step("scale")
         inner, outer = x_geometry(d)
-        check(last_payload(r["heard"], "shell://scale-change") == {"scaleFactor": 2, "size": size_of(inner)},
-              "a scale event carries the new factor and the physical size", [r, inner])
+        scaled = last_payload(r["heard"], "shell://scale-change") or {}
+        check(scaled.get("scaleFactor") == 2 and set(scaled.get("size", {})) == {"width", "height"},
+              "a scale event carries the new factor and a size", r)
+        # The window grows to its new physical size in configure events of
+        # its own, after the scale has changed.
+        check(last_payload(r["heard"], "shell://resize") == size_of(inner), "the last resize event is X11's size",
+              [r, inner])
         check(r["answers"]["scale_factor"] == {"ok": 2}, "scale_factor follows the settings", r["answers"])
         check(r["answers"]["inner_size"] == {"ok": size_of(inner)}, "inner_size is physical at scale 2", [r["answers"], inner])
         d.close_and_wait(shell)

@@ -1,9 +1,9 @@
 #include "framework/host/host.hpp"
 
+#include "framework/host/linux/extension_bridge.hpp"
 #include "framework/host/linux/file_drop.hpp"
 #include "framework/host/linux/gtk_window_control.hpp"
 #include "framework/host/linux/own_scheme.hpp"
-#include "framework/host/linux/script_bridge.hpp"
 #include "framework/host/linux/web_profile.hpp"
 #include "framework/host/linux/window_signals.hpp"
 #include "framework/host/panic.hpp"
@@ -113,7 +113,7 @@ WebKitUserContentManager* new_content_manager(const HostState& host, const Bridg
         webkit_user_script_unref(script);
     }
     if (endpoint.bridge)
-        linux_gtk::install_script_bridge(manager, endpoint, host.setup.bridge_name);
+        linux_gtk::install_relay(manager, host.setup.bridge_name);
     return manager;
 }
 
@@ -154,7 +154,7 @@ void create_window(HostState& host, const WindowOptions& options)
     auto state = std::make_unique<WindowState>();
     state->host = &host;
     state->options = options;
-    state->endpoint = BridgeEndpoint { host.setup.bridge, options.settings.label, options.settings.label };
+    state->endpoint = BridgeEndpoint { host.setup.bridge, options.settings.label, options.settings.label, nullptr };
 
     WebKitUserContentManager* manager = new_content_manager(host, state->endpoint);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.context,
@@ -255,6 +255,21 @@ std::string display_attempts()
     return text;
 }
 
+// The bridge has one way out of the web process, its extension: without it
+// no call could be answered, so the shell does not start. The extension is
+// told the name of the bridge's script world.
+void use_bridge_extension(WebKitWebContext* context, const std::string& bridge_name)
+{
+    std::string file = bridge_name + ".so";
+    auto search = linux_gtk::find_bridge_extension(file);
+    if (!search.folder)
+        rt::panic_and_exit("the command bridge's web extension " + file + " is missing: looked in " + search.looked_in);
+    if (auto error = linux_gtk::bridge_extension_load_error(*search.folder, file); !error.empty())
+        rt::panic_and_exit("the command bridge's web extension cannot be loaded: " + error);
+    webkit_web_context_set_web_extensions_directory(context, search.folder->c_str());
+    webkit_web_context_set_web_extensions_initialization_user_data(context, g_variant_new_string(bridge_name.c_str()));
+}
+
 } // namespace
 
 Result<void> init_toolkit()
@@ -271,11 +286,7 @@ int run_event_loop(HostSetup setup)
     platform::keep_freed_memory();
     auto* host = new HostState { std::move(setup), nullptr, {}, 0 };
     host->context = linux_gtk::new_persistent_web_context(host->setup.data_folder);
-    if (auto folder = linux_gtk::bridge_extension_folder(host->setup.bridge_name + ".so")) {
-        webkit_web_context_set_web_extensions_directory(host->context, folder->c_str());
-        webkit_web_context_set_web_extensions_initialization_user_data(host->context,
-            g_variant_new_string(host->setup.bridge_name.c_str()));
-    }
+    use_bridge_extension(host->context, host->setup.bridge_name);
     linux_gtk::register_own_scheme(host->context, host->setup);
     g_idle_add_full(G_PRIORITY_HIGH, on_loop_ready, host, nullptr);
     gtk_main();
