@@ -7,6 +7,7 @@
 #include "framework/ipc/access_gate.hpp"
 #include "framework/ipc/bridge.hpp"
 #include "framework/ipc/invoke_key.hpp"
+#include "framework/ipc/navigation_gate.hpp"
 #include "framework/plugins/event/event_plugin.hpp"
 #include "framework/plugins/portable_plugins.hpp"
 #include "framework/plugins/window/close_answer.hpp"
@@ -132,6 +133,7 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
     setup.own_scheme = names.scheme;
     setup.data_folder = names.data_folder;
     setup.bridge_name = names.bridge;
+    setup.own_origin = own_origin;
     std::optional<std::string> csp = m.config.app.security.csp;
     const assets::AssetProvider* provider = &m.assets;
     setup.serve_own_origin = [provider, csp, own_origin](std::string_view url) {
@@ -146,6 +148,11 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
             setup.windows.push_back({ window, window_start_url(window.url, own_origin), m.default_window_icon });
     }
     setup.bridge = state->bridge.get();
+    setup.document_origin = [own_origin](std::string_view url) { return ipc::document_origin(url, own_origin); };
+    const acl::RuntimeAuthority* authority = &m.runtime_authority;
+    setup.top_level_allowed = [authority, own_origin](std::string_view label, std::string_view url) {
+        return ipc::may_be_top_level(*authority, own_origin, label, url);
+    };
 
     if (auto opened = host::init_toolkit(); !opened)
         return make_error(std::move(opened.error()));

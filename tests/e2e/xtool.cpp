@@ -25,9 +25,12 @@
 //                            else a string); each line "N=V" read from
 //                            standard input sets one more ("set" is printed
 //                            once it is out); ends at end of input
+//   xtool click TITLE X Y    clicks the first mouse button at X, Y inside
+//                            that window, as the user's own input does
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
@@ -37,6 +40,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -299,6 +303,17 @@ int set_primary(Display* display)
         return 1;
     XRRSetOutputPrimary(display, root, resources->outputs[0]);
     XRRFreeScreenResources(resources);
+// Through the X server's input, so that the page sees the user's activation.
+int click(Display* display, Window window, const char* x_text, const char* y_text)
+{
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), std::atoi(x_text), std::atoi(y_text), &x, &y,
+        &child);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
     return 0;
 }
@@ -422,8 +437,9 @@ int screenshot(const char* file)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || !gdk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "usage: xtool COMMAND ARG (with DISPLAY set)\n");
+    bool clicking = argc == 5 && std::strcmp(argv[1], "click") == 0;
+    if ((argc != 3 && !clicking) || !gdk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "usage: xtool COMMAND ARG, or click TITLE X Y (with DISPLAY set)\n");
         return 2;
     }
     if (std::strcmp(argv[1], "screenshot") == 0)
@@ -458,5 +474,7 @@ int main(int argc, char** argv)
         return print_state(display, window);
     if (std::strcmp(argv[1], "focused") == 0)
         return print_focused(display, window);
+    if (clicking)
+        return click(display, window, argv[3], argv[4]);
     return 2;
 }
