@@ -303,6 +303,10 @@ int set_primary(Display* display)
         return 1;
     XRRSetOutputPrimary(display, root, resources->outputs[0]);
     XRRFreeScreenResources(resources);
+    XSync(display, False);
+    return 0;
+}
+
 // Through the X server's input, so that the page sees the user's activation.
 int click(Display* display, Window window, const char* x_text, const char* y_text)
 {
