@@ -452,7 +452,9 @@ def scenario_close(d):
         time.sleep(max(0.0, asked + 5.5 - time.monotonic()))
         request_close()
         code = shell.wait(30)
-        check(code == 0, "the close after an unanswered request ends the process with exit code 0", code)
+        check(code == 0, "the close after an unanswered request ends the process with exit code 0",
+              {"code": code, "seconds since the request": round(time.monotonic() - asked, 1),
+               "stderr": shell.error_text()[-1500:]})
     finally:
         shell.stop()
         servers.stop()
