@@ -9,7 +9,7 @@ const STEPS = [
   { name: 'blur', wait: 'shell://blur' },
   { name: 'focus', wait: 'shell://focus' },
   { name: 'theme', wait: 'shell://theme-changed' },
-  { name: 'scale', wait: 'shell://scale-change' },
+  { name: 'scale', wait: 'shell://scale-change', settle: true },
 ];
 const heard = [];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -31,6 +31,19 @@ async function answers() {
   for (const step of STEPS) {
     await fetch('/proceed/' + step.name);
     for (let i = 0; i < 150 && !heard.slice(start).some((e) => e.event === step.wait); i++) await sleep(100);
+    if (step.settle) {
+      // The window reaches its new size in configure events after the one
+      // that changed the scale: wait for the resize event of that size.
+      const settled = () => {
+        const resizes = heard.slice(start).filter((e) => e.event === 'shell://resize');
+        return resizes.length > 0 && JSON.stringify(resizes[resizes.length - 1].payload);
+      };
+      for (let i = 0; i < 150; i++) {
+        const size = await win('inner_size');
+        if (settled() === JSON.stringify(size.ok)) break;
+        await sleep(100);
+      }
+    }
     await report(step.name, { heard: heard.slice(start), answers: await answers() });
     start = heard.length;
   }
