@@ -3,6 +3,9 @@
     bench-only echo of an empty text on the same bridge;
   - save_shop_db then load_shop_db of a 64 MiB snapshot, against an echo of
     the same base64 text on the same bridge;
+  - a page's emit that comes back to its own listener, against the
+    local_data_dir round trip of the same run, and a burst of 10,000 emits
+    heard complete and in order;
   - process start to the first script of a page, the shell against a bare
     WebKitGTK window loading the same page.
 Arguments meant for Google Benchmark binaries are accepted; a
@@ -65,6 +68,7 @@ def main():
         with tempfile.TemporaryDirectory(prefix="orvinel-bench-") as home:
             env = environment.shell_environment(display, home)
             r = run_page(env, [BENCH_SHELL], "bench.html", "bench", 600)
+            ev = run_page(env, [BENCH_SHELL], "bench_events.html", "bench-events", 600)
             if r is None:
                 print("bridge benchmark: the page did not report")
                 return 1
@@ -94,6 +98,18 @@ def main():
         ("BM_Bridge/start bare webview", bare_start, "ms", None),
         ("BM_Bridge/start shell : bare", shell_start / bare_start, "x", 1.2),
     ]
+    if ev is None:
+        print("event benchmark: the page did not report")
+        return 1
+    base = ev["localDataDir"]["median"]
+    rows += [
+        ("BM_Events/local_data_dir median", base, "ms", None),
+        ("BM_Events/emit round trip median", ev["emitRoundTrip"]["median"], "ms", None),
+        ("BM_Events/emit round trip p99", ev["emitRoundTrip"]["p99"], "ms", None),
+        ("BM_Events/emit round trip : call", ev["emitRoundTrip"]["median"] / base, "x", 1.5),
+        ("BM_Events/burst 10000", ev["burst"]["ms"], "ms", 2000),
+    ]
+    print("event burst: %d of 10000 heard, in order: %s" % (ev["burst"]["heard"], ev["burst"]["inOrder"]))
     print("crossOriginIsolated clock: %s; round trips intact: %s"
           % (r["crossOriginIsolated"], all(x["same"] for x in large)))
     for name, value, unit, target in rows:

@@ -8,7 +8,6 @@
 #include "framework/ipc/bridge.hpp"
 #include "framework/ipc/invoke_key.hpp"
 #include "framework/ipc/navigation_gate.hpp"
-#include "framework/plugins/event/event_plugin.hpp"
 #include "framework/plugins/portable_plugins.hpp"
 #include "framework/plugins/window/close_answer.hpp"
 #include "framework/plugins/window/window_commands.hpp"
@@ -42,12 +41,13 @@ std::string window_start_url(std::string_view url, std::string_view own_origin)
     return std::string(own_origin) + "/" + std::string(url);
 }
 
-// The channel plugin's name, from the one command the check never refuses.
-std::string channel_plugin_name()
+// What the plugin "app" tells a page: the configuration's texts. The name is
+// the product's, else the binary's; a text the configuration leaves out is
+// the empty text, never one made up here.
+plugins::AppInfo app_info(const Config& config)
 {
-    std::string_view name = acl::CHANNEL_FETCH_COMMAND;
-    name.remove_prefix(ipc::PLUGIN_PREFIX.size());
-    return std::string(name.substr(0, name.find('|')));
+    return { config.version.value_or(""), config.product_name.value_or(config.main_binary_name.value_or("")),
+        config.identifier, ORV_FRAMEWORK_VERSION };
 }
 
 } // namespace
@@ -116,14 +116,14 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
     std::string own_origin = assets::own_origin(names.scheme);
 
     auto plugins = ipc::core_plugins();
-    plugins::register_event_plugin(plugins, state->plugin_state.events);
+    plugins::register_portable_plugins(plugins, state->plugin_state, app_info(m.config),
+        plugins::system_path_deps(m.config.identifier));
     plugins.register_plugin("window", plugins::window_commands(state->windows));
     plugins.register_plugin("webview", plugins::webview_commands(state->windows));
-    plugins.register_plugin(channel_plugin_name());
     plugins.register_plugin(plugins::close_answer_plugin_name(), plugins::close_answer_commands(*state->close_guard));
     for (auto& observer : m_document_gone)
         plugins.add_document_gone_observer(std::move(observer));
-    // Listeners, parked channel data and resources of a page go with it.
+    // A page's listeners, parked channel messages and resources go with it.
     plugins.add_document_gone_observer(
         [shared = state->plugin_state](const ipc::DocumentRef& gone) { shared.forget_document(gone.document_id); });
     state->bridge = std::make_unique<ipc::Bridge>(m_invoke_key, ipc::make_access_check(m.runtime_authority, own_origin),

@@ -39,6 +39,8 @@
   const toText = String;
   const isFinite = Number.isFinite;
   const PromiseType = Promise;
+  const promiseResolve = Promise.resolve.bind(Promise);
+  const ErrorType = Error;
   const TypeErrorType = TypeError;
   const RangeErrorType = RangeError;
   const promiseThen = Promise.prototype.then;
@@ -292,24 +294,36 @@
     return freeze(wrappers);
   }
 
+  function thenBoth(promise, onValue, onError) {
+    return apply(promiseThen, promise, [onValue, onError]);
+  }
+
   // Events go through the event plugin; a handler is known to the native
-  // side by the callback number it is registered under.
+  // side by the callback number it is registered under, and gets each event
+  // as {event, id, payload}.
   const event = freeze({
     listen(name, handler, options = {}) {
       const id = transformCallback(handler);
       const target = options.target === undefined ? { kind: 'Any' } : options.target;
-      return then(invoke('plugin:event|listen', { event: name, target, handler: id }), (eventId) => () => {
+      return thenBoth(invoke('plugin:event|listen', { event: name, target, handler: id }), (eventId) => () => {
         unregisterCallback(id);
         return invoke('plugin:event|unlisten', { event: name, eventId });
+      }, (error) => {
+        unregisterCallback(id);
+        throw error;
       });
     },
     once(name, handler, options = {}) {
       let unlisten = null;
-      return then(event.listen(name, (payload) => {
+      let heard = false;
+      return then(event.listen(name, (heardEvent) => {
+        if (heard) return;
+        heard = true;
         if (unlisten) unlisten();
-        handler(payload);
+        handler(heardEvent);
       }, options), (stop) => {
         unlisten = stop;
+        if (heard) stop();
         return stop;
       });
     },
@@ -322,20 +336,255 @@
     },
   });
 
+  // Settles with every value of `promises` (an array of ours), or with the
+  // first refusal; Promise.all would go through what a page can replace.
+  function all(promises) {
+    return new PromiseType((resolve, reject) => {
+      const values = [];
+      let left = promises.length;
+      if (left === 0) resolve(values);
+      for (let i = 0; i < promises.length; i++) {
+        thenBoth(promises[i], (value) => {
+          defineProperty(values, i, { value, enumerable: true });
+          if (--left === 0) resolve(values);
+        }, reject);
+      }
+    });
+  }
+
+  // Several listeners that stop together: resolves to one unlisten function.
+  // When one cannot be made, those that were are stopped again.
+  function listenAll(names, handlerFor) {
+    const pending = [];
+    for (let i = 0; i < names.length; i++)
+      defineProperty(pending, i, { value: event.listen(names[i], handlerFor(names[i])), enumerable: true });
+    const stopAll = (stops) => () => {
+      const done = [];
+      for (let i = 0; i < stops.length; i++) defineProperty(done, i, { value: stops[i](), enumerable: true });
+      return then(all(done), () => null);
+    };
+    return thenBoth(all(pending), stopAll, (error) => {
+      for (let i = 0; i < pending.length; i++) thenBoth(pending[i], (stop) => stop(), () => {});
+      throw error;
+    });
+  }
+
+  // The window's own events, by the names the window host emits them with.
+  const WINDOW_EVENT = freeze({
+    resize: 'shell://resize',
+    move: 'shell://move',
+    focus: 'shell://focus',
+    blur: 'shell://blur',
+    scale: 'shell://scale-change',
+    theme: 'shell://theme-changed',
+    closeRequested: 'shell://close-requested',
+    dragEnter: 'shell://drag-enter',
+    dragOver: 'shell://drag-over',
+    dragDrop: 'shell://drag-drop',
+    dragLeave: 'shell://drag-leave',
+  });
+  const CLOSE_ANSWER = 'plugin:__shell_close__|answer';
+  const DRAG_TYPE = freeze({
+    [WINDOW_EVENT.dragEnter]: 'enter', [WINDOW_EVENT.dragOver]: 'over',
+    [WINDOW_EVENT.dragDrop]: 'drop', [WINDOW_EVENT.dragLeave]: 'leave',
+  });
+
+  // The close goes on once the handler returns, or its promise settles,
+  // unless it called preventDefault(); the answer names the one request.
+  function closeHandler(handler) {
+    return (heard) => {
+      let prevented = false;
+      const closeEvent = freeze({
+        event: heard.event, id: heard.id, payload: heard.payload,
+        preventDefault() { prevented = true; },
+        isPreventDefault() { return prevented; },
+      });
+      const requestId = heard.payload === null || typeof heard.payload !== 'object' ? undefined : heard.payload.requestId;
+      const answer = () => invoke(CLOSE_ANSWER, { requestId, goOn: !prevented });
+      let result;
+      try {
+        result = handler(closeEvent);
+      } catch (error) {
+        report(error);
+      }
+      thenBoth(promiseResolve(result), answer, (error) => {
+        report(error);
+        return answer();
+      });
+    };
+  }
+
+  function commandsOf(name, commands, fixedArgs) {
+    const wrappers = {};
+    for (let i = 0; i < commands.length; i++) {
+      const [method, command] = commands[i];
+      defineProperty(wrappers, method, {
+        value: () => invoke('plugin:' + name + '|' + command, fixedArgs), enumerable: true,
+      });
+    }
+    return wrappers;
+  }
+
+  const WINDOW_COMMANDS = [
+    ['availableMonitors', 'available_monitors'], ['currentMonitor', 'current_monitor'],
+    ['cursorPosition', 'cursor_position'], ['innerPosition', 'inner_position'], ['innerSize', 'inner_size'],
+    ['isAlwaysOnTop', 'is_always_on_top'], ['isClosable', 'is_closable'], ['isDecorated', 'is_decorated'],
+    ['isEnabled', 'is_enabled'], ['isFocused', 'is_focused'], ['isFullscreen', 'is_fullscreen'],
+    ['isMaximizable', 'is_maximizable'], ['isMaximized', 'is_maximized'], ['isMinimizable', 'is_minimizable'],
+    ['isMinimized', 'is_minimized'], ['isResizable', 'is_resizable'], ['isVisible', 'is_visible'],
+    ['outerPosition', 'outer_position'], ['outerSize', 'outer_size'], ['primaryMonitor', 'primary_monitor'],
+    ['scaleFactor', 'scale_factor'], ['theme', 'theme'], ['title', 'title'],
+    ['toggleMaximize', 'internal_toggle_maximize'],
+  ];
+
+  // The calling window: its commands answer for it without a label.
+  const currentWindow = (() => {
+    const w = commandsOf('window', WINDOW_COMMANDS, {});
+    const on = (name) => (handler) => event.listen(name, handler);
+    w.monitorFromPoint = (x, y) => invoke('plugin:window|monitor_from_point', { x, y });
+    w.listen = (name, handler) => event.listen(name, handler);
+    w.once = (name, handler) => event.once(name, handler);
+    w.onResized = on(WINDOW_EVENT.resize);
+    w.onMoved = on(WINDOW_EVENT.move);
+    w.onScaleChanged = on(WINDOW_EVENT.scale);
+    w.onThemeChanged = on(WINDOW_EVENT.theme);
+    // One handler for both: the payload is whether the window has the focus.
+    w.onFocusChanged = (handler) => listenAll([WINDOW_EVENT.focus, WINDOW_EVENT.blur],
+      (name) => (heard) => handler({ event: heard.event, id: heard.id, payload: name === WINDOW_EVENT.focus }));
+    // One handler for the four: the payload says which, with the drag's
+    // paths and position where it has them.
+    w.onDragDropEvent = (handler) => listenAll(
+      [WINDOW_EVENT.dragEnter, WINDOW_EVENT.dragOver, WINDOW_EVENT.dragDrop, WINDOW_EVENT.dragLeave],
+      (name) => (heard) => {
+        const payload = { type: DRAG_TYPE[name] };
+        if (heard.payload !== null && typeof heard.payload === 'object') {
+          payload.paths = heard.payload.paths;
+          payload.position = heard.payload.position;
+        }
+        handler({ event: heard.event, id: heard.id, payload });
+      });
+    w.onCloseRequested = (handler) => event.listen(WINDOW_EVENT.closeRequested, closeHandler(handler));
+    return freeze(w);
+  })();
+
+  const currentWebview = (() => {
+    const v = commandsOf('webview', [['position', 'webview_position'], ['size', 'webview_size']], {});
+    v.window = () => currentWindow;
+    return freeze(v);
+  })();
+
+  const app = freeze(commandsOf('app', [
+    ['getVersion', 'version'], ['getName', 'name'], ['getIdentifier', 'identifier'],
+    ['getToolkitVersion', 'toolkit_version'], ['getBundleType', 'bundle_type'],
+    ['supportsMultipleWindows', 'supports_multiple_windows'],
+  ], {}));
+
+  const BaseDirectory = freeze({
+    Audio: 1, Cache: 2, Config: 3, Data: 4, LocalData: 5, Document: 6, Download: 7, Picture: 8, Public: 9,
+    Video: 10, Resource: 11, Temp: 12, AppConfig: 13, AppData: 14, AppLocalData: 15, AppCache: 16, AppLog: 17,
+    Desktop: 18, Executable: 19, Font: 20, Home: 21, Runtime: 22, Template: 23,
+  });
+
+  const path = (() => {
+    const p = {};
+    const names = ownKeys(BaseDirectory);
+    for (let i = 0; i < names.length; i++) {
+      const directory = BaseDirectory[names[i]];
+      const method = names[i][0].toLowerCase() + names[i].slice(1) + 'Dir';
+      p[method] = () => invoke('plugin:path|resolve_directory', { directory });
+    }
+    p.resolveDirectory = (directory, relative) => invoke('plugin:path|resolve_directory',
+      relative === undefined ? { directory } : { directory, path: relative });
+    p.join = (...paths) => invoke('plugin:path|join', { paths });
+    p.resolve = (...paths) => invoke('plugin:path|resolve', { paths });
+    p.normalize = (text) => invoke('plugin:path|normalize', { path: text });
+    p.dirname = (text) => invoke('plugin:path|dirname', { path: text });
+    p.extname = (text) => invoke('plugin:path|extname', { path: text });
+    p.basename = (text, ext) => invoke('plugin:path|basename', ext === undefined ? { path: text } : { path: text, ext });
+    p.isAbsolute = (text) => invoke('plugin:path|is_absolute', { path: text });
+    p.sep = () => '/';
+    p.delimiter = () => ':';
+    return freeze(p);
+  })();
+
+  const CHANNEL_FETCH = 'plugin:__shell_channel__|fetch';
+
+  // A channel native code streams messages through: sent as a command's
+  // argument it is its callback number. Messages come as {index, message},
+  // or {index, fetch: id} for one parked on the native side, and reach
+  // onmessage in index order, whichever way each came.
+  class Channel {
+    #id;
+    #handler = () => {};
+    #next = 0;
+    #waiting = { __proto__: null }; // index → {ready, value}
+
+    constructor(onmessage) {
+      this.#id = transformCallback((message) => this.#arrived(message));
+      if (onmessage !== undefined) this.onmessage = onmessage;
+    }
+
+    get id() { return this.#id; }
+    get onmessage() { return this.#handler; }
+    set onmessage(handler) {
+      if (typeof handler !== 'function') throw new TypeErrorType('a channel\'s onmessage is a function');
+      this.#handler = handler;
+    }
+
+    toJSON() { return this.#id; }
+
+    #arrived(message) {
+      if (message === null || typeof message !== 'object' || !isFinite(message.index)) return;
+      const index = message.index;
+      if (index < this.#next || this.#waiting[index] !== undefined) return;
+      const slot = { ready: false, value: undefined };
+      this.#waiting[index] = slot;
+      if (message.fetch === undefined) {
+        slot.ready = true;
+        slot.value = message.message;
+        this.#flush();
+        return;
+      }
+      thenBoth(invoke(CHANNEL_FETCH, { id: message.fetch }), (value) => {
+        slot.ready = true;
+        slot.value = value;
+        this.#flush();
+      }, (error) => {
+        // A message that cannot be taken any more is reported, not waited
+        // for: the ones after it still arrive.
+        report(new ErrorType('channel message ' + index + ' could not be taken: ' + error));
+        slot.ready = true;
+        slot.lost = true;
+        this.#flush();
+      });
+    }
+
+    #flush() {
+      for (let slot = this.#waiting[this.#next]; slot !== undefined && slot.ready; slot = this.#waiting[this.#next]) {
+        delete this.#waiting[this.#next];
+        this.#next++;
+        if (slot.lost) continue;
+        try {
+          this.#handler(slot.value);
+        } catch (error) {
+          report(error);
+        }
+      }
+    }
+  }
+  freeze(Channel);
+  freeze(Channel.prototype);
+
   defineProperty(window, '__SHELL__', {
     value: freeze({
       core: freeze({ invoke, transformCallback, unregisterCallback }),
       event,
-      window: plugin('window', [
-        'available_monitors', 'current_monitor', 'cursor_position', 'get_all_windows', 'inner_position',
-        'inner_size', 'internal_toggle_maximize', 'is_always_on_top', 'is_closable', 'is_decorated',
-        'is_enabled', 'is_focused', 'is_fullscreen', 'is_maximizable', 'is_maximized', 'is_minimizable',
-        'is_minimized', 'is_resizable', 'is_visible', 'monitor_from_point', 'outer_position', 'outer_size',
-        'primary_monitor', 'scale_factor', 'theme', 'title']),
-      webview: plugin('webview', ['get_all_webviews', 'webview_position', 'webview_size']),
-      app: plugin('app', ['bundle_type', 'identifier', 'name', 'supports_multiple_windows', 'version']),
-      path: plugin('path', [
-        'basename', 'dirname', 'extname', 'is_absolute', 'join', 'normalize', 'resolve', 'resolve_directory']),
+      window: freeze({ getCurrentWindow: () => currentWindow }),
+      webview: freeze({ getCurrentWebview: () => currentWebview }),
+      app,
+      path,
+      BaseDirectory,
+      Channel,
       image: plugin('image', ['from_bytes', 'from_path', 'new', 'rgba', 'size']),
       menu: plugin('menu', [
         'append', 'create_default', 'get', 'insert', 'is_checked', 'is_enabled', 'items', 'new', 'popup',

@@ -458,6 +458,14 @@ def scenario_client(args, display, home):
                   r["names"][key])
 
         check(r["touched"] == {}, "the client uses none of the built-ins replaced after load", r["touched"])
+        c = r["clientApi"]
+        check(c["heard"] == {"n": 1} and c["emitted"] == {"ok": None} and c["unlisten"] == {"ok": None},
+              "with the built-ins replaced, an emit reaches the page's listener and unlisten works", c)
+        check(c["resizedUnlisten"] == {"ok": None} and c["focusUnlisten"] == {"ok": None},
+              "with the built-ins replaced, the window's event listeners come and go", c)
+        check(c["join"] == {"ok": "a/b"} and c["name"] == {"ok": "Orvinel"}
+              and c["appData"] == {"ok": os.path.join(env["XDG_DATA_HOME"], "com.orvinel.shop")},
+              "with the built-ins replaced, the path and app wrappers answer", c)
         snapshot = os.path.join(store, "hostile", "shop.db")
         check(r["saved"] == {"ok": {"path": snapshot}}, "with the built-ins replaced, a save goes where it was sent",
               r["saved"])
@@ -482,6 +490,124 @@ def scenario_client(args, display, home):
             check(o["call"] == {"ok": store}, "the bridge works for the document that document.open() made", o["call"])
             check(o["save"] == {"ok": {"path": os.path.join(store, "opened", "shop.db")}},
                   "a save from the opened document goes through", o["save"])
+        if wait_window(args, display):
+            close_and_wait(args, display, shell)
+    finally:
+        shell.stop()
+        servers.stop()
+
+
+def scenario_plugins(args, display, home):
+    """The event, path, app and resources plugins in the real window."""
+    env = environment.shell_environment(display, home)
+    env["TMPDIR"] = os.path.join(home, "tmp")
+    os.makedirs(env["TMPDIR"])
+    user_dirs = {"MUSIC": "Music", "DOCUMENTS": "Docs", "DOWNLOAD": "Down", "PICTURES": "Pics",
+                 "PUBLICSHARE": "Pub", "VIDEOS": "Vids", "DESKTOP": "Desk"}
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as f:
+        for key, folder in user_dirs.items():
+            f.write('XDG_%s_DIR="$HOME/%s"\n' % (key, folder))
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "orvinel.conf.json")) as f:
+        conf = json.load(f)
+    ident = conf["identifier"]
+    servers = TestServers("plugins.html", foreign=False)
+    shell = Shell(args.shell, env, args.out, "plugins")
+    try:
+        r = servers.state.wait_report("plugins", 180)
+        failed = servers.state.reports.get("plugins-failed")
+        check(r is not None, "the plugins test page reported", failed)
+        if r is None:
+            return
+        app = {"version": conf["version"], "name": conf["productName"], "identifier": ident,
+               "toolkit": "0.1.0", "bundle": None, "multiple": True}
+        for key, value in app.items():
+            check(r["app"][key] == {"ok": value}, "app command answers: " + key, r["app"][key])
+            check(r["appClient"][key] == {"ok": value}, "app wrapper answers: " + key, r["appClient"][key])
+
+        data, cache, config = env["XDG_DATA_HOME"], env["XDG_CACHE_HOME"], env["XDG_CONFIG_HOME"]
+        expected = {
+            "Audio": "Music", "Document": "Docs", "Download": "Down", "Picture": "Pics", "Public": "Pub",
+            "Video": "Vids", "Desktop": "Desk",
+        }
+        expected = {name: os.path.join(home, folder) for name, folder in expected.items()}
+        expected.update({
+            "Cache": cache, "Config": config, "Data": data, "LocalData": data, "Temp": env["TMPDIR"],
+            "AppConfig": os.path.join(config, ident), "AppData": os.path.join(data, ident),
+            "AppLocalData": os.path.join(data, ident), "AppCache": os.path.join(cache, ident),
+            "AppLog": os.path.join(data, ident, "logs"), "Font": os.path.join(data, "fonts"), "Home": home,
+            "Runtime": env["XDG_RUNTIME_DIR"],
+            "Executable": os.path.dirname(os.path.realpath(args.shell)),
+        })
+        for name, value in expected.items():
+            check(r["dirs"][name] == {"ok": value}, "resolve_directory follows the environment: " + name,
+                  [r["dirs"][name], value])
+        check(r["dirs"]["Template"] == {"error": "the base directory Template has no value on this machine"},
+              "a user directory left unset is an error", r["dirs"]["Template"])
+        check(isinstance(r["dirs"]["Resource"].get("ok"), str) and r["dirs"]["Resource"]["ok"].startswith("/"),
+              "Resource is an absolute path", r["dirs"]["Resource"])
+        for name in os.listdir(home):
+            check(name in ("data", "cache", "config", "runtime", "tmp"), "no directory was created", name)
+        dc = r["dirClient"]
+        check(dc["appData"] == {"ok": expected["AppData"]} and dc["home"] == {"ok": home}
+              and dc["appLog"] == {"ok": expected["AppLog"]} and dc["runtime"] == {"ok": env["XDG_RUNTIME_DIR"]},
+              "the directory helpers answer as the command", dc)
+        check(dc["joined"] == {"ok": os.path.join(expected["AppData"], "a", "b.txt")},
+              "a relative path is joined to the directory", dc["joined"])
+
+        t = r["pathText"]
+        texts = {"resolve": "/x/z", "normalize": "/a/b/d/", "join": "a/c", "dirname": "/a/b",
+                 "extname": "gz", "basename": "b", "basenamePlain": "b.txt", "absolute": True, "relativeIs": False}
+        for key, value in texts.items():
+            check(t[key] == {"ok": value}, "path text operation: " + key, t[key])
+        cwd = r["pathText"]["relative"].get("ok", "")
+        check(cwd.startswith("/") and cwd.endswith("/q"), "a relative path resolves against the working directory",
+              t["relative"])
+        for key in ("dirnameRoot", "extnameNone", "relativeOnly"):
+            check("error" in t[key] and t[key]["error"], "an impossible path operation is an error: " + key, t[key])
+        check(error_text(r["resources"]) and "987654" in error_text(r["resources"]),
+              "closing a resource that was never given is an error naming it", r["resources"])
+
+        for row in r["wrong"]:
+            text = error_text(row["answer"]) or ""
+            command = row["cmd"].split("|")[1]
+            clear = text.startswith("invalid args `") and ("for command `%s`" % command) in text
+            if row["cmd"] == "plugin:event|unlisten" and row["args"].get("eventId") == 424242:
+                clear = "424242" in text
+            check(clear, "wrong arguments get a clear error: %s %s" % (row["cmd"], json.dumps(row["args"])), text)
+        for row in r["badNames"]:
+            for how in ("emit", "listen"):
+                text = error_text(row[how]) or ""
+                check("letters" in text and "-" in text, "event name %r refused by %s, saying what is allowed"
+                      % (row["name"], how), text)
+
+        check(r["emit"] == {"ok": None}, "emit answers null", r["emit"])
+        check(r["emitHeard"] == ["any", "app", "other", "webview", "window"], "emit reaches every listener",
+              r["emitHeard"])
+        shape = r["emitShape"] or {}
+        check(r["emitShapeKeys"] == ["event", "id", "payload"] and shape.get("event") == "t:shape_1"
+              and shape.get("payload") == [1, "two"] and isinstance(shape.get("id"), int),
+              "a handler gets {event, id, payload}", shape)
+        targets = {"main": ["any", "webview", "window"], "window": ["any", "window"], "webview": ["any", "webview"],
+                   "app": ["any", "app"], "other": ["any", "other"]}
+        for name, tags in targets.items():
+            got = r["emitTo"][name]
+            check(got["answer"] == {"ok": None} and got["tags"] == tags, "emitTo reaches its target's listeners: "
+                  + name, got)
+        u = r["unlisten"]
+        check(u["answer"] == {"ok": None} and "any" not in u["tags"] and len(u["tags"]) == 4,
+              "an unlistened handler hears no more", u)
+        check("error" in u["again"], "a listener unlistened twice is an error the second time", u["again"])
+        check(r["onceCount"] == 1, "once hears one event", r["onceCount"])
+        check(r["bigEmit"] == {"ok": None} and r["bigWhole"], "a 16 MiB payload comes back whole", r["bigLength"])
+        check(r["alive"].get("ok") == conf["productName"], "the shell answers after the wrong calls", r["alive"])
+
+        again = servers.state.wait_report("plugins-reloaded", 120)
+        check(again is not None, "the reloaded document reported")
+        if again:
+            check("error" in again["unlistenEarlier"] and str(again["earlier"]) in again["unlistenEarlier"]["error"],
+                  "the earlier document's listener went with it", again)
+            check(again["heard"] == 1 and again["unlistenOwn"] == {"ok": None},
+                  "the reloaded document's own listener works", again)
         if wait_window(args, display):
             close_and_wait(args, display, shell)
     finally:
@@ -645,7 +771,8 @@ def main():
     parser.add_argument("--skip", metavar="REASON", help="skip the scenario (exit 77), saying why")
     parser.add_argument("--build", help="the build tree, for the install scenario")
     parser.add_argument("scenario", choices=["shop", "persist", "navigation", "crash", "service-worker", "no-display",
-                                             "client", "push", "no-extension", "installed", *WINDOW_SCENARIOS])
+                                             "client", "push", "no-extension", "installed", "plugins",
+                                             *WINDOW_SCENARIOS])
     args = parser.parse_args()
     if args.skip:
         print("skipped: " + args.skip)
@@ -664,6 +791,8 @@ def main():
                 scenario_persist(args, display, home)
             elif args.scenario == "client":
                 scenario_client(args, display, home)
+            elif args.scenario == "plugins":
+                scenario_plugins(args, display, home)
             elif args.scenario == "push":
                 scenario_push(args, display, home)
             elif args.scenario == "no-extension":

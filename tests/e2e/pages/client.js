@@ -67,12 +67,32 @@
   const first = await both[0];
   const second = await both[1];
 
+  // The wrappers over the plugins work with the built-ins replaced too.
+  const S = window.__SHELL__;
+  let heardClient = null;
+  const stopClient = await outcome(S.event.listen('client/after', (e) => { heardClient = e; }));
+  const emitted = await outcome(S.event.emit('client/after', { n: 1 }));
+  for (let i = 0; i < 400 && heardClient === null; i++) await new Promise((resolve) => setTimeout(resolve, 50));
+  const resized = await outcome(S.window.getCurrentWindow().onResized(() => {}));
+  const focus = await outcome(S.window.getCurrentWindow().onFocusChanged(() => {}));
+  const clientApi = {
+    heard: heardClient === null ? null : heardClient.payload,
+    emitted,
+    unlisten: stopClient.ok ? await outcome(stopClient.ok()) : stopClient,
+    resizedUnlisten: resized.ok ? await outcome(resized.ok()) : resized,
+    focusUnlisten: focus.ok ? await outcome(focus.ok()) : focus,
+    join: await outcome(S.path.join('a', 'b')),
+    appData: await outcome(S.path.appDataDir()),
+    name: await outcome(S.app.getName()),
+  };
+
   for (let i = restore.length - 1; i >= 0; i--) {
     const [object, name, descriptor] = restore[i];
     if (descriptor) Object.defineProperty(object, name, descriptor);
     else delete object[name];
   }
   r.touched = Object.assign({}, touched);
+  r.clientApi = clientApi;
   r.saved = saved;
   r.savedSmall = savedSmall;
   r.loadMatches = loaded.ok === snapshot;
