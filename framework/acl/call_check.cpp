@@ -8,6 +8,9 @@ CallDecision check_call(const RuntimeAuthority& authority, std::string_view comm
     // The channel plugin streams data the page has already been granted.
     if (command == CHANNEL_FETCH_COMMAND)
         return { true, {}, {} };
+    // Bound to a request the page was told about, or an error.
+    if (command == CLOSE_ANSWER_COMMAND)
+        return { true, {}, {} };
     auto granting = resolve_command_access(authority, command, window_label, webview_label, origin);
     if (granting)
         return { true, std::move(*granting), {} };

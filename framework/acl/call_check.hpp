@@ -13,10 +13,14 @@ namespace orv::acl {
 
 // The framework's channel-data fetch command: never refused by the check.
 inline constexpr std::string_view CHANNEL_FETCH_COMMAND = "plugin:__shell_channel__|fetch";
+// The page's answer to one close request of its window: never refused by the
+// check either. It is no permission to close: it only settles the pending
+// request whose unguessable id the page was told, and nothing else.
+inline constexpr std::string_view CLOSE_ANSWER_COMMAND = "plugin:__shell_close__|answer";
 
 struct CallDecision {
     bool allowed { false };
-    std::vector<ResolvedAccessEntry> granting; // copies, when allowed (empty for the channel fetch)
+    std::vector<ResolvedAccessEntry> granting; // copies, when allowed (empty for the channel fetch and the close answer)
     std::string error; // "Command {} not allowed by ACL" when refused
 };
 

@@ -2,11 +2,16 @@
 
 #include "framework/assets/origin.hpp"
 #include "framework/assets/serve.hpp"
+#include "framework/host/close_guard.hpp"
 #include "framework/host/host.hpp"
 #include "framework/ipc/access_gate.hpp"
 #include "framework/ipc/bridge.hpp"
 #include "framework/ipc/invoke_key.hpp"
 #include "framework/ipc/navigation_gate.hpp"
+#include "framework/plugins/event/event_plugin.hpp"
+#include "framework/plugins/portable_plugins.hpp"
+#include "framework/plugins/window/close_answer.hpp"
+#include "framework/plugins/window/window_commands.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +56,36 @@ struct App::State {
     AppManifest manifest;
     std::unique_ptr<ipc::Bridge> bridge;
     host::HostSetup setup;
+    plugins::PluginState plugin_state;
+    host::WindowDirectory windows;
+    std::unique_ptr<host::CloseGuard> close_guard;
 };
+
+namespace {
+
+// The windows' events go to their listeners through the event hub; a close
+// is held while a page of the window listens for it.
+void wire_window_events(App::State& state)
+{
+    host::HostSetup& setup = state.setup;
+    setup.windows_out = &state.windows;
+    plugins::EventHub* events = state.plugin_state.events.get();
+    setup.window_event = [events](std::string_view label, std::string_view event, std::string payload) {
+        events->emit_from_native(plugins::EventTarget::window(std::string(label)), event, payload);
+    };
+    host::CloseGuard::Hooks hooks;
+    hooks.page_listens = [events](std::string_view label) {
+        return events->has_listener(label, host::window_event::CLOSE_REQUESTED);
+    };
+    hooks.emit = setup.window_event;
+    hooks.new_request_id = [] { return ipc::new_invoke_key(); };
+    state.close_guard = std::make_unique<host::CloseGuard>(state.windows, std::move(hooks));
+    host::CloseGuard* guard = state.close_guard.get();
+    setup.close_requested = [guard](std::string_view label) { return guard->close_requested(label); };
+    setup.window_destroyed = [guard](std::string_view label) { guard->forget(label); };
+}
+
+} // namespace
 
 AppBuilder AppBuilder::default_builder()
 {
@@ -74,16 +108,24 @@ AppBuilder& AppBuilder::on_document_gone(ipc::DocumentGoneObserver observer)
 
 Result<App> AppBuilder::build(AppManifest manifest) &&
 {
-    auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {} });
+    auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {}, {}, {}, nullptr });
     const AppManifest& m = state->manifest;
+    wire_window_events(*state);
 
     const NamesConfig& names = m.config.names;
     std::string own_origin = assets::own_origin(names.scheme);
 
     auto plugins = ipc::core_plugins();
+    plugins::register_event_plugin(plugins, state->plugin_state.events);
+    plugins.register_plugin("window", plugins::window_commands(state->windows));
+    plugins.register_plugin("webview", plugins::webview_commands(state->windows));
     plugins.register_plugin(channel_plugin_name());
+    plugins.register_plugin(plugins::close_answer_plugin_name(), plugins::close_answer_commands(*state->close_guard));
     for (auto& observer : m_document_gone)
         plugins.add_document_gone_observer(std::move(observer));
+    // Listeners, parked channel data and resources of a page go with it.
+    plugins.add_document_gone_observer(
+        [shared = state->plugin_state](const ipc::DocumentRef& gone) { shared.forget_document(gone.document_id); });
     state->bridge = std::make_unique<ipc::Bridge>(m_invoke_key, ipc::make_access_check(m.runtime_authority, own_origin),
         std::move(m_handler), std::move(plugins));
 

@@ -6,6 +6,8 @@
 
 #include "base/result.hpp"
 #include "framework/app/window_config.hpp"
+#include "framework/host/window_control.hpp"
+#include "framework/host/window_events.hpp"
 #include "framework/ipc/bridge.hpp"
 
 #include <functional>
@@ -48,6 +50,12 @@ struct HostSetup {
     // Asked when the user closes a window: true when a page script takes the
     // close over, so the window stays. Unset: the window closes.
     std::function<bool(std::string_view window_label)> close_requested;
+    // Where the host lists its live windows; must outlive the event loop.
+    WindowDirectory* windows_out { nullptr };
+    // The windows' own events (window_events.hpp) go out through this.
+    WindowEventSink window_event;
+    // Told when a window has been destroyed, after its last event.
+    std::function<void(std::string_view window_label)> window_destroyed;
     // Calls over the command bridge; must outlive the event loop.
     const ipc::Bridge* bridge { nullptr };
     // The origin of a document at a URL as calls from it are checked

@@ -130,14 +130,24 @@ TEST_F(CallDecision, SomeNeighboursOfRefusedCommandsAreGranted)
     EXPECT_TRUE(check_call(authority(), "plugin:window|activity_name", "main", "main", LocalOrigin {}).allowed);
 }
 
-TEST_F(CallDecision, ChannelFetchIsNeverRefused)
+TEST_F(CallDecision, ChannelFetchAndCloseAnswerAreNeverRefused)
 {
     EXPECT_EQ(CHANNEL_FETCH_COMMAND.size(), 30U);
-    for (std::string_view window : { "main", "other" }) {
-        auto decision = check_call(authority(), CHANNEL_FETCH_COMMAND, window, window, remote("https://elsewhere.example"));
-        EXPECT_TRUE(decision.allowed);
-        EXPECT_TRUE(decision.granting.empty());
+    for (std::string_view command : { CHANNEL_FETCH_COMMAND, CLOSE_ANSWER_COMMAND }) {
+        for (std::string_view window : { "main", "other" }) {
+            auto decision = check_call(authority(), command, window, window, remote("https://elsewhere.example"));
+            EXPECT_TRUE(decision.allowed) << command;
+            EXPECT_TRUE(decision.granting.empty()) << command;
+        }
     }
+}
+
+TEST_F(CallDecision, NoCloseCommandIsGranted)
+{
+    // Closing goes through the answer to a close request only.
+    for (std::string_view command : { "plugin:window|close", "plugin:window|destroy", "plugin:__shell_close__|close",
+             "plugin:__shell_close__|answer " })
+        EXPECT_FALSE(check_call(authority(), command, "main", "main", LocalOrigin {}).allowed) << command;
 }
 
 } // namespace

@@ -19,6 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import environment  # noqa: E402
+import window_scenarios  # noqa: E402
 from server import TestServers  # noqa: E402
 
 WINDOW_TITLE = "Orvinel"
@@ -608,15 +609,43 @@ def scenario_no_display(args, home):
             "error while running the application: cannot open the display: " + tried], name, changes)
 
 
+class Driver:
+    """What the scenarios of other files use of this one."""
+
+    def __init__(self, args, display, home):
+        self.args, self.display, self.home = args, display, home
+        self.check = check
+        self.Shell = Shell
+
+    def xtool(self, *command):
+        return xtool(self.args, self.display, *command)
+
+    def wait_window(self, timeout=PATIENCE):
+        return wait_window(self.args, self.display, timeout)
+
+    def close_and_wait(self, shell):
+        close_and_wait(self.args, self.display, shell)
+
+
+WINDOW_SCENARIOS = {
+    "window-wm": lambda d: window_scenarios.scenario_window(d, wm=True, scale=1),
+    "window-nowm": lambda d: window_scenarios.scenario_window(d, wm=False, scale=2),
+    "drop": window_scenarios.scenario_drop,
+    "window-events": window_scenarios.scenario_events,
+    "close": window_scenarios.scenario_close,
+}
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--shell", required=True)
     parser.add_argument("--xtool", required=True)
+    parser.add_argument("--drag-source", dest="drag_source")
     parser.add_argument("--out", required=True)
     parser.add_argument("--skip", metavar="REASON", help="skip the scenario (exit 77), saying why")
     parser.add_argument("--build", help="the build tree, for the install scenario")
     parser.add_argument("scenario", choices=["shop", "persist", "navigation", "crash", "service-worker", "no-display",
-                                             "client", "push", "no-extension", "installed"])
+                                             "client", "push", "no-extension", "installed", *WINDOW_SCENARIOS])
     args = parser.parse_args()
     if args.skip:
         print("skipped: " + args.skip)
@@ -627,7 +656,9 @@ def main():
     xvfb, display = environment.start_xvfb()
     try:
         with environment.temporary_home() as home:
-            if args.scenario == "shop":
+            if args.scenario in WINDOW_SCENARIOS:
+                WINDOW_SCENARIOS[args.scenario](Driver(args, display, home))
+            elif args.scenario == "shop":
                 scenario_shop(args, display, home)
             elif args.scenario == "persist":
                 scenario_persist(args, display, home)

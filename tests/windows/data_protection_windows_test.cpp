@@ -37,7 +37,11 @@ TEST(DataProtectionWindows, RoundTripsBehindThePrefix)
         auto file = protect_for_current_user(PREFIX, plain);
         ASSERT_TRUE(file.has_value()) << size;
         EXPECT_TRUE(std::equal(PREFIX.begin(), PREFIX.end(), file->begin()));
-        EXPECT_EQ(std::search(file->begin(), file->end(), plain.begin(), plain.end()), file->end()) << size;
+        // A single byte turns up in a random blob about every other time; from
+        // 16 bytes on, finding the plain text in the file means it is there.
+        if (size >= 16) {
+            EXPECT_EQ(std::search(file->begin(), file->end(), plain.begin(), plain.end()), file->end()) << size;
+        }
         auto back = unprotect_for_current_user(blob_of(*file));
         ASSERT_TRUE(back.has_value()) << size;
         EXPECT_EQ(*back, plain);

@@ -1,11 +1,14 @@
 #include "framework/host/host.hpp"
 
+#include "framework/host/linux/extension_bridge.hpp"
+#include "framework/host/linux/file_drop.hpp"
+#include "framework/host/linux/gtk_window_control.hpp"
 #include "framework/host/linux/navigation_policy.hpp"
 #include "framework/host/linux/own_scheme.hpp"
-#include "framework/host/linux/extension_bridge.hpp"
 #include "framework/host/linux/service_workers.hpp"
 #include "framework/host/linux/web_process_recovery.hpp"
 #include "framework/host/linux/web_profile.hpp"
+#include "framework/host/linux/window_signals.hpp"
 #include "framework/host/panic.hpp"
 #include "platform/heap.hpp"
 
@@ -30,6 +33,9 @@ struct WindowState {
     WindowOptions options;
     BridgeEndpoint endpoint;
     GtkWidget* window { nullptr };
+    std::unique_ptr<linux_gtk::GtkWindowControl> control;
+    std::unique_ptr<linux_gtk::WindowSignals> signals;
+    std::unique_ptr<linux_gtk::FileDrop> file_drop;
 };
 
 struct HostState {
@@ -38,6 +44,31 @@ struct HostState {
     std::vector<std::unique_ptr<WindowState>> windows;
     int open_windows { 0 };
 };
+
+// The window's plugins and events: what the page can ask of it and hear.
+void attach_controls(WindowState& state, GtkWidget* window, WebKitWebView* view)
+{
+    const HostSetup& setup = state.host->setup;
+    state.control = std::make_unique<linux_gtk::GtkWindowControl>(GTK_WINDOW(window), view, state.options);
+    state.signals = std::make_unique<linux_gtk::WindowSignals>(*state.control, setup.window_event);
+    if (state.options.settings.drag_drop_enabled)
+        state.file_drop = std::make_unique<linux_gtk::FileDrop>(*state.control, *state.signals);
+    if (setup.windows_out)
+        setup.windows_out->add(*state.control);
+}
+
+void forget_window(WindowState& state)
+{
+    const HostSetup& setup = state.host->setup;
+    if (state.signals)
+        state.signals->emit(window_event::DESTROYED, "null");
+    state.file_drop.reset();
+    state.signals.reset();
+    if (setup.windows_out)
+        setup.windows_out->remove(state.options.settings.label);
+    if (setup.window_destroyed)
+        setup.window_destroyed(state.options.settings.label);
+}
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
 {
@@ -53,6 +84,7 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
 void on_destroy(GtkWidget*, gpointer data)
 {
     auto* window = static_cast<WindowState*>(data);
+    forget_window(*window);
     window->window = nullptr;
     if (--window->host->open_windows == 0)
         gtk_main_quit();
@@ -124,12 +156,15 @@ void create_window(HostState& host, const WindowOptions& options)
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     state->window = window;
     gtk_window_set_title(GTK_WINDOW(window), options.settings.title.c_str());
+    gtk_window_set_decorated(GTK_WINDOW(window), options.settings.decorations ? TRUE : FALSE);
+    gtk_window_set_deletable(GTK_WINDOW(window), options.settings.closable ? TRUE : FALSE);
     apply_size(GTK_WINDOW(window), options.settings);
     if (options.icon)
         apply_icon(GTK_WINDOW(window), *options.icon);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), state.get());
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), state.get());
+    attach_controls(*state, window, view);
 
     linux_gtk::load_uri_as_host(view, options.start_url);
     gtk_widget_show(GTK_WIDGET(view));
