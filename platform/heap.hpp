@@ -15,3 +15,11 @@ namespace orv::platform {
 void keep_freed_memory();
 
 } // namespace orv::platform
+
+namespace orv::platform {
+
+// Hands the freed memory that keep_freed_memory keeps back to the system,
+// once the large calls that reuse it are over.
+void give_back_freed_memory();
+
+} // namespace orv::platform

@@ -20,6 +20,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 BENCH_SHELL = "@BENCH_SHELL@"
@@ -31,11 +32,72 @@ from server import TestServers  # noqa: E402
 START_RUNS = 10
 
 
-def run_page(env, command, page, report, timeout):
+def status_kib(pid, field):
+    """A field of /proc/PID/status in KiB (VmRSS, VmHWM), or None."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith(field + ":"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+def web_process_of(pid):
+    """The web process that the shell PID started, or None."""
+    pending, seen = [pid], set()
+    while pending:
+        parent = pending.pop()
+        seen.add(parent)
+        try:
+            with open("/proc/%d/task/%d/children" % (parent, parent)) as children:
+                kids = [int(k) for k in children.read().split()]
+        except OSError:
+            continue
+        for kid in kids:
+            try:
+                with open("/proc/%d/comm" % kid) as comm:
+                    if comm.read().startswith("WebKitWebProces"):
+                        return kid
+            except OSError:
+                continue
+            if kid not in seen:
+                pending.append(kid)
+    return None
+
+
+def memory_probe(state, pid, out):
+    """Resident memory of the shell and its web process (MB) before the large
+    calls, at their peak, and 2 s after the last one settled."""
+    if state.wait_report("large-before", 600) is None:
+        return
+    web = web_process_of(pid)
+    procs = {"ui": pid, "web": web}
+    out["before"] = {k: (status_kib(v, "VmRSS") or 0) / 1024 for k, v in procs.items() if v}
+    peak = {k: 0.0 for k in procs}
+    while state.wait_report("large-done", 0.05) is None:
+        for k, v in procs.items():
+            if v:
+                peak[k] = max(peak[k], (status_kib(v, "VmRSS") or 0) / 1024)
+    done = time.monotonic()
+    time.sleep(max(0.0, done + 2.0 - time.monotonic()))
+    out["peak"] = peak
+    out["after 2 s"] = {k: (status_kib(v, "VmRSS") or 0) / 1024 for k, v in procs.items() if v}
+
+
+def run_page(env, command, page, report, timeout, memory=None):
     servers = TestServers(page, foreign=False)
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    probe = None
+    if memory is not None:
+        probe = threading.Thread(target=memory_probe, args=(servers.state, process.pid, memory), daemon=True)
+        probe.start()
     try:
-        return servers.state.wait_report(report, timeout)
+        result = servers.state.wait_report(report, timeout)
+        if probe is not None:
+            probe.join(30)
+        return result
     finally:
         if process.poll() is None:
             os.kill(process.pid, signal.SIGKILL)
@@ -67,7 +129,8 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="orvinel-bench-") as home:
             env = environment.shell_environment(display, home)
-            r = run_page(env, [BENCH_SHELL], "bench.html", "bench", 600)
+            memory = {}
+            r = run_page(env, [BENCH_SHELL], "bench.html", "bench", 600, memory)
             ev = run_page(env, [BENCH_SHELL], "bench_events.html", "bench-events", 600)
             if r is None:
                 print("bridge benchmark: the page did not report")
@@ -119,6 +182,16 @@ def main():
             if value > target:
                 note = "MISSED " + note
         print("%-36s %10.3f %-2s  %s" % (name, value, unit, note))
+    for when in ("before", "peak", "after 2 s"):
+        for who in ("ui", "web"):
+            value = memory.get(when, {}).get(who)
+            note = ""
+            if when == "after 2 s" and who == "ui" and value is not None:
+                gained = value - memory["before"]["ui"]
+                note = "%+.0f MB on before; target <= +50 MB" % gained
+                if gained > 50:
+                    note = "MISSED " + note
+            print("%-36s %10.1f MB  %s" % ("BM_Bridge/RSS %s %s" % (who, when), value or 0, note))
     print(json.dumps({"large": large, "shell_starts": shell_starts, "bare_starts": bare_starts}))
     return 0
 

@@ -20,7 +20,7 @@ void BM_SaveShopDb(benchmark::State& state)
             state.SkipWithError(answer.error().c_str());
             break;
         }
-        benchmark::DoNotOptimize(answer->data());
+        benchmark::DoNotOptimize(answer->text.data());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }

@@ -10,4 +10,9 @@ void keep_freed_memory()
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
+void give_back_freed_memory()
+{
+    malloc_trim(0);
+}
+
 } // namespace orv::platform

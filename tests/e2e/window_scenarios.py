@@ -463,9 +463,18 @@ def scenario_close(d):
     shell = d.Shell(d.args.shell, env, d.args.out, "close-go-on")
     try:
         check(d.wait_window() is not None, "the window opens again")
-        check(servers.state.wait_report("close-ready", 90) is not None, "the page listens again")
-        request_close()
-        check(servers.state.wait_report("request-1", 30) is not None, "the page is told of the close request")
+        again = servers.state.wait_report("close-ready", 90)
+        check(again is not None and again["listening"] == {"ok": "listening"}, "the page listens again", again)
+        # A close asked for while the new window is still settling can be
+        # lost on its way; asking again within the page's 5 s is the same
+        # request, so it is never told twice.
+        told = None
+        for _ in range(4):
+            request_close()
+            told = servers.state.wait_report("request-1", 4)
+            if told is not None:
+                break
+        check(told is not None, "the page is told of the close request")
         alive(shell, "the window waits for the page's answer")
         servers.state.release("1-goon")
         code = shell.wait(30)

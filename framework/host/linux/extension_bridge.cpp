@@ -1,6 +1,7 @@
 #include "framework/host/linux/extension_bridge.hpp"
 
 #include "framework/host/linux/bridge_wire.hpp"
+#include "framework/host/linux/idle_heap.hpp"
 #include "framework/host/panic.hpp"
 #include "orv_generated/relay_script.hpp"
 
@@ -61,6 +62,8 @@ bool text_for_message(const std::string& text, GVariant*& inline_text, GUnixFDLi
 // has decided the call from its head.
 struct PendingReply {
     WebKitUserMessage* message;
+    // The call's body came in a memory file.
+    bool large_body = false;
 
     explicit PendingReply(WebKitUserMessage* m)
         : message(WEBKIT_USER_MESSAGE(g_object_ref(m)))
@@ -80,10 +83,13 @@ struct PendingReply {
             kind = ipc::AnswerKind::Error;
             text_for_message("the command bridge could not carry the answer: no memory file for it", inline_text, fds);
         }
+        bool large_answer = fds != nullptr;
         webkit_user_message_send_reply(message, webkit_user_message_new_with_fd_list(ANSWER_MESSAGE,
             answer_parameters(static_cast<std::uint8_t>(kind), inline_text), fds));
         if (fds)
             g_object_unref(fds);
+        if (large_answer || large_body)
+            note_large_transfer();
     }
 };
 
@@ -95,6 +101,10 @@ void handle_call(BridgeEndpoint& endpoint, WebKitUserMessage* message)
     if (!fields || (fds && g_unix_fd_list_get_length(fds) != 1)) {
         reply->drop();
         return;
+    }
+    if (fds) {
+        reply->large_body = true;
+        note_large_transfer();
     }
     ipc::CallHead head;
     head.invoke_key = std::move(fields->key);
