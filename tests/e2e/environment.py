@@ -22,6 +22,7 @@ import socket
 import struct
 import subprocess
 import tempfile
+import time
 
 CLONE_NEWUSER = 0x10000000
 CLONE_NEWNET = 0x40000000
@@ -94,7 +95,18 @@ def private_network():
 
 
 def start_xvfb(screen="1600x1000x24"):
-    """Starts Xvfb on a free display; gives (process, display)."""
+    """Starts Xvfb on a free display; gives (process, display). Tests that
+    start together can race for the same free display, and the loser gives
+    up, so a failed start is tried again."""
+    for _ in range(4):
+        try:
+            return start_xvfb_once(screen)
+        except RuntimeError:
+            time.sleep(0.5)
+    return start_xvfb_once(screen)
+
+
+def start_xvfb_once(screen):
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
