@@ -3,9 +3,12 @@
 #include "framework/assets/origin.hpp"
 #include "framework/assets/serve.hpp"
 #include "framework/host/host.hpp"
+#include "framework/host/menus.hpp"
 #include "framework/ipc/access_gate.hpp"
 #include "framework/ipc/bridge.hpp"
 #include "framework/ipc/invoke_key.hpp"
+#include "framework/plugins/menu/menu_plugin.hpp"
+#include "framework/plugins/portable_plugins.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,14 +37,6 @@ std::string window_start_url(std::string_view url, std::string_view own_origin)
     while (url.starts_with('/'))
         url.remove_prefix(1);
     return std::string(own_origin) + "/" + std::string(url);
-}
-
-// The channel plugin's name, from the one command the check never refuses.
-std::string channel_plugin_name()
-{
-    std::string_view name = acl::CHANNEL_FETCH_COMMAND;
-    name.remove_prefix(ipc::PLUGIN_PREFIX.size());
-    return std::string(name.substr(0, name.find('|')));
 }
 
 } // namespace
@@ -74,7 +69,14 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
     std::string own_origin = assets::own_origin(names.scheme);
 
     auto plugins = ipc::core_plugins();
-    plugins.register_plugin(channel_plugin_name());
+    plugins::PluginState plugin_state;
+    std::string app_name = m.config.product_name.value_or(m.config.identifier);
+    std::string app_version = m.config.version.value_or("");
+    auto menus = host::new_menu_display({ app_name, app_version });
+    plugins::register_portable_plugins(plugins, plugin_state,
+        plugins::AppInfo { app_version, app_name, m.config.identifier, ORV_FRAMEWORK_VERSION },
+        plugins::system_path_deps(m.config.identifier));
+    plugins::register_menu_plugin(plugins, { plugin_state.resources, plugin_state.channels, menus, app_name });
     state->bridge = std::make_unique<ipc::Bridge>(m_invoke_key, ipc::make_access_check(m.runtime_authority, own_origin),
         std::move(m_handler), std::move(plugins));
 
@@ -96,6 +98,7 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
             setup.windows.push_back({ window, window_start_url(window.url, own_origin), m.default_window_icon });
     }
     setup.bridge = state->bridge.get();
+    setup.menus = std::move(menus);
 
     if (auto opened = host::init_toolkit(); !opened)
         return make_error(std::move(opened.error()));

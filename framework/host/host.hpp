@@ -7,8 +7,10 @@
 #include "base/result.hpp"
 #include "framework/app/window_config.hpp"
 #include "framework/ipc/bridge.hpp"
+#include "framework/plugins/menu/menu_display.hpp"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +49,8 @@ struct HostSetup {
     // Asked when the user closes a window: true when a page script takes the
     // close over, so the window stays. Unset: the window closes.
     std::function<bool(std::string_view window_label)> close_requested;
+    // Draws the page's menus (made by new_menu_display); told of every window.
+    std::shared_ptr<plugins::MenuDisplay> menus;
     // Calls over the command bridge; must outlive the event loop.
     const ipc::Bridge* bridge { nullptr };
 };
