@@ -21,21 +21,36 @@ struct FileMetadata {
 // is not a folder; every failure counts as false.
 [[nodiscard]] bool is_regular_file(const NativePath& path);
 
-// The whole content of a file. Interrupted reads are retried.
-[[nodiscard]] IoResult<Bytes> read_file(const NativePath& path);
+inline constexpr std::uint64_t NO_SIZE_LIMIT = ~std::uint64_t { 0 };
+
+// The whole content of a regular file of at most `max_size` bytes.
+// Interrupted calls are retried. Never waits for another process: a path
+// that names a FIFO, a device or a socket fails at once with NotAFile, a
+// folder with the system's error, and a file larger than `max_size` fails
+// with TooLarge from its size, before anything is read (also when it grows
+// past the limit while being read).
+[[nodiscard]] IoResult<Bytes> read_file(const NativePath& path, std::uint64_t max_size = NO_SIZE_LIMIT);
 
 // Makes `path` a file whose whole content is `bytes`, replacing an earlier
 // file atomically: the bytes go to a temporary file unique to this call
 // beside `path`, are flushed to disk, and the temporary file then takes the
 // place of `path` (Linux: renamed over it, and the folder flushed; Windows:
 // ReplaceFileW over an existing file, else MoveFileExW with write-through).
-// On failure the temporary file is removed and an earlier file at `path`
-// stays as it was. Interrupted writes are retried.
+// On a failure before that step the temporary file is removed and an earlier
+// file at `path` stays as it was. On Linux the folder flush comes after the
+// rename: when only it fails, the failure is given although `path` already
+// holds the new content, since that content may not survive a power cut.
+// Interrupted calls are retried.
+//
+// Linux: the saver holds a lock on its temporary file; each write first
+// removes the temporary files of earlier writes to the same path that no
+// process holds (a writer that was killed), and nothing else.
 [[nodiscard]] IoResult<void> write_file_atomic(const NativePath& path, std::span<const std::uint8_t> bytes);
 
 // Creates the folder and every missing folder above it. A folder that
 // already exists, also one that another process has just made, is success;
-// anything else in the way is a failure with the system's error.
+// anything else in the way is a failure with the system's error. Linux:
+// each folder made is flushed into its parent before the next step.
 [[nodiscard]] IoResult<void> create_dir_all(const NativePath& path);
 
 } // namespace orv::platform

@@ -10,6 +10,11 @@ enum class IoErrorKind {
     // The path or one of its folders does not exist (ENOENT and ENOTDIR on
     // Linux; ERROR_FILE_NOT_FOUND and ERROR_PATH_NOT_FOUND on Windows).
     NotFound,
+    // The path names something other than a regular file or a folder (a
+    // FIFO, a device, a socket), which is never read.
+    NotAFile,
+    // The file holds more bytes than the reader's limit; none were kept.
+    TooLarge,
     Other,
 };
 

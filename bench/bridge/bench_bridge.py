@@ -59,6 +59,7 @@ def main():
         if arg.startswith("--benchmark_filter="):
             if not re.search(arg.split("=", 1)[1], "BM_Bridge"):
                 return 0
+    environment.private_network()
     xvfb, display = environment.start_xvfb()
     try:
         with tempfile.TemporaryDirectory(prefix="orvinel-bench-") as home:
@@ -80,21 +81,27 @@ def main():
     echo = statistics.median(x["echo"] for x in large)
     shell_start = statistics.median(t for t in shell_starts if t is not None)
     bare_start = statistics.median(t for t in bare_starts if t is not None)
+    # name, value, unit, the most it may be (None: no target)
     rows = [
-        ("BM_Bridge/local_data_dir median", r["localDataDir"]["median"], "ms", "target <= 0.4 ms"),
-        ("BM_Bridge/local_data_dir p99", r["localDataDir"]["p99"], "ms", "target <= 1.5 ms"),
-        ("BM_Bridge/echo_empty median", r["echoSmall"]["median"], "ms", ""),
-        ("BM_Bridge/echo_empty p99", r["echoSmall"]["p99"], "ms", ""),
-        ("BM_Bridge/save+load 64MiB", save_load, "ms", "target <= 1500 ms"),
-        ("BM_Bridge/echo same text", echo, "ms", ""),
-        ("BM_Bridge/save+load : echo", save_load / echo, "x", "target <= 1.3"),
-        ("BM_Bridge/start shell", shell_start, "ms", ""),
-        ("BM_Bridge/start bare webview", bare_start, "ms", ""),
-        ("BM_Bridge/start shell : bare", shell_start / bare_start, "x", "target <= 1.2"),
+        ("BM_Bridge/local_data_dir median", r["localDataDir"]["median"], "ms", 0.4),
+        ("BM_Bridge/local_data_dir p99", r["localDataDir"]["p99"], "ms", 1.5),
+        ("BM_Bridge/echo_empty median", r["echoSmall"]["median"], "ms", None),
+        ("BM_Bridge/echo_empty p99", r["echoSmall"]["p99"], "ms", None),
+        ("BM_Bridge/save+load 64MiB", save_load, "ms", 1500),
+        ("BM_Bridge/echo same text", echo, "ms", None),
+        ("BM_Bridge/save+load : echo", save_load / echo, "x", 1.3),
+        ("BM_Bridge/start shell", shell_start, "ms", None),
+        ("BM_Bridge/start bare webview", bare_start, "ms", None),
+        ("BM_Bridge/start shell : bare", shell_start / bare_start, "x", 1.2),
     ]
     print("crossOriginIsolated clock: %s; round trips intact: %s"
           % (r["crossOriginIsolated"], all(x["same"] for x in large)))
-    for name, value, unit, note in rows:
+    for name, value, unit, target in rows:
+        note = ""
+        if target is not None:
+            note = "target <= %g %s" % (target, unit) if unit != "x" else "target <= %g" % target
+            if value > target:
+                note = "MISSED " + note
         print("%-36s %10.3f %-2s  %s" % (name, value, unit, note))
     print(json.dumps({"large": large, "shell_starts": shell_starts, "bare_starts": bare_starts}))
     return 0

@@ -20,7 +20,8 @@ bool bench_dispatch(orv::ipc::Invocation& call)
         call.resolver.reject("bench_echo takes a string `text`");
         return true;
     }
-    call.resolver.resolve_json((*json)["text"].dump());
+    // A string answer, as load_shop_db gives its snapshot: the same way back.
+    call.resolver.resolve_string((*json)["text"].get<std::string>());
     return true;
 }
 

@@ -60,6 +60,12 @@ AppBuilder& AppBuilder::invoke_handler(ipc::CommandHandler handler)
     return *this;
 }
 
+AppBuilder& AppBuilder::on_document_gone(ipc::DocumentGoneObserver observer)
+{
+    m_document_gone.push_back(std::move(observer));
+    return *this;
+}
+
 Result<App> AppBuilder::build(AppManifest manifest) &&
 {
     auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {} });
@@ -77,6 +83,10 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
         plugins::AppInfo { app_version, app_name, m.config.identifier, ORV_FRAMEWORK_VERSION },
         plugins::system_path_deps(m.config.identifier));
     plugins::register_menu_plugin(plugins, { plugin_state.resources, plugin_state.channels, menus, app_name });
+    // What the plugins keep for a document goes with it.
+    plugins.add_document_gone_observer([kept = plugin_state](const ipc::DocumentRef& gone) { kept.forget_document(gone.document_id); });
+    for (auto& observer : m_document_gone)
+        plugins.add_document_gone_observer(std::move(observer));
     state->bridge = std::make_unique<ipc::Bridge>(m_invoke_key, ipc::make_access_check(m.runtime_authority, own_origin),
         std::move(m_handler), std::move(plugins));
 

@@ -7,9 +7,11 @@
 #include "base/result.hpp"
 #include "framework/app/manifest.hpp"
 #include "framework/ipc/invocation.hpp"
+#include "framework/ipc/plugin_router.hpp"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orv::app {
 
@@ -25,6 +27,10 @@ public:
     // Replaces the builder's command handler; the old one is released.
     AppBuilder& invoke_handler(ipc::CommandHandler handler);
 
+    // Adds an observer that hears when a document that made calls has gone,
+    // beside the plugins' own.
+    AppBuilder& on_document_gone(ipc::DocumentGoneObserver observer);
+
     // Opens the display and prepares the windows of the manifest.
     Result<App> build(AppManifest manifest) &&;
 
@@ -33,6 +39,7 @@ private:
 
     std::string m_invoke_key;
     ipc::CommandHandler m_handler;
+    std::vector<ipc::DocumentGoneObserver> m_document_gone;
 };
 
 class App {

@@ -7,16 +7,42 @@ namespace orv::ipc {
 
 namespace {
 
-// Shortest decimal that reads back as the same double, never in exponent
-// form, with ".0" when it would otherwise read as an integer.
+// The shortest digits that read back as the same double, written out in
+// positional form (never with an exponent), with ".0" when there is no
+// fractional part. Large values end in zeros, not in the digits of their
+// exact binary value: 1e23 is 100000000000000000000000.0.
 std::string describe_double(double value)
 {
-    char buffer[512];
-    auto [end, status] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-    std::string text = status == std::errc() ? std::string(buffer, end) : std::to_string(value);
-    if (text.find_first_of(".ni") == std::string::npos) // not already fractional, "inf" or "nan"
-        text += ".0";
-    return text;
+    char buffer[64];
+    auto [end, status] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    if (status != std::errc())
+        return std::to_string(value);
+    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    auto exponent_at = text.find('e');
+    if (exponent_at == std::string_view::npos) // "inf", "nan"
+        return std::string(text);
+
+    std::string sign = text.front() == '-' ? "-" : "";
+    std::string digits;
+    for (char c : text.substr(sign.size(), exponent_at - sign.size())) {
+        if (c != '.')
+            digits += c;
+    }
+    int exponent = 0;
+    std::string_view exponent_text = text.substr(exponent_at + 1);
+    if (exponent_text.front() == '+')
+        exponent_text.remove_prefix(1);
+    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+
+    // The decimal point stands after `integer_digits` of the digits.
+    long integer_digits = long { exponent } + 1;
+    auto count = static_cast<long>(digits.size());
+    if (integer_digits >= count)
+        return sign + digits + std::string(static_cast<std::size_t>(integer_digits - count), '0') + ".0";
+    if (integer_digits <= 0)
+        return sign + "0." + std::string(static_cast<std::size_t>(-integer_digits), '0') + digits;
+    auto split = static_cast<std::size_t>(integer_digits);
+    return sign + digits.substr(0, split) + "." + digits.substr(split);
 }
 
 std::string with_backticks(std::string_view kind, std::string_view value)

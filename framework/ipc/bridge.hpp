@@ -30,6 +30,10 @@ public:
 
     CallOutcome handle(const CallHead& head, const BodyReader& read_body, Resolver resolver) const;
 
+    // The transport says so once for every document that has gone; the
+    // plugins' observers hear it.
+    void document_gone(const DocumentRef& gone) const { m_plugins.document_gone(gone); }
+
     [[nodiscard]] const std::string& invoke_key() const { return m_invoke_key; }
 
 private:

@@ -32,6 +32,17 @@ void PluginRouter::route(Invocation& invocation) const
     run->second(invocation);
 }
 
+void PluginRouter::add_document_gone_observer(DocumentGoneObserver observer)
+{
+    m_document_gone.push_back(std::move(observer));
+}
+
+void PluginRouter::document_gone(const DocumentRef& gone) const
+{
+    for (const auto& observer : m_document_gone)
+        observer(gone);
+}
+
 PluginRouter core_plugins()
 {
     // In the order of framework/plugins/*.json; their commands come with the

@@ -1,7 +1,8 @@
 #include "platform/file_system.hpp"
 
 #include "platform/linux/fd_io_linux.hpp"
-#include "platform/linux/temp_name_linux.hpp"
+#include "platform/linux/locked_temp_linux.hpp"
+#include "platform/linux/retry_linux.hpp"
 #include "platform/linux/unique_fd.hpp"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@ namespace orv::platform {
 
 namespace {
 
+using linux_detail::retry_interrupted;
 using linux_detail::UniqueFd;
 
 struct SplitPath {
@@ -52,45 +54,44 @@ bool is_directory(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+UniqueFd open_folder(const std::string& folder)
+{
+    return UniqueFd(retry_interrupted([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+}
+
+IoResult<void> fsync_fd(int fd)
+{
+    if (retry_interrupted([&] { return ::fsync(fd); }) != 0)
+        return IoFailure(last_os_error());
+    return {};
+}
+
 IoResult<void> fsync_folder(const std::string& folder)
 {
-    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid() || ::fsync(fd.get()) != 0)
+    UniqueFd fd = open_folder(folder);
+    if (!fd.valid())
         return IoFailure(last_os_error());
-    return {};
+    return fsync_fd(fd.get());
 }
 
-struct TempFile {
-    UniqueFd fd;
-    std::string path;
-};
-
-IoResult<TempFile> create_temp_beside(const SplitPath& target)
+// A new folder's entry is in its parent: flushing the parent keeps the
+// folder, and what is saved in it, across a power cut.
+IoResult<void> flush_into_parent(const std::string& folder)
 {
-    constexpr int ATTEMPTS = 8;
-    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-        std::string name = linux_detail::random_temp_name("." + target.name);
-        if (name.empty())
-            return IoFailure(last_os_error());
-        std::string path = target.folder + '/' + name;
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return TempFile { UniqueFd(fd), std::move(path) };
-        if (errno != EEXIST)
-            return IoFailure(last_os_error());
-    }
-    return IoFailure(os_error(EEXIST));
+    std::string parent = parent_of(folder);
+    return fsync_folder(parent.empty() ? std::string(".") : parent);
 }
 
-// Writes, flushes and closes the temporary file; the caller removes it when
-// this fails.
-IoResult<void> fill_temp(TempFile& temp, std::span<const std::uint8_t> bytes)
+IoError error_of_kind(IoErrorKind kind, std::string message)
 {
-    if (!linux_detail::write_all(temp.fd.get(), bytes) || ::fsync(temp.fd.get()) != 0)
+    return IoError { std::nullopt, std::move(message), kind };
+}
+
+IoResult<void> fill_temp(int fd, std::span<const std::uint8_t> bytes)
+{
+    if (!linux_detail::write_all(fd, bytes))
         return IoFailure(last_os_error());
-    if (temp.fd.release_and_close() != 0)
-        return IoFailure(last_os_error());
-    return {};
+    return fsync_fd(fd);
 }
 
 } // namespace
@@ -109,23 +110,32 @@ bool is_regular_file(const NativePath& path)
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-IoResult<Bytes> read_file(const NativePath& path)
+IoResult<Bytes> read_file(const NativePath& path, std::uint64_t max_size)
 {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; whatever it is,
+    // it is refused below before a byte is read.
+    UniqueFd fd(retry_interrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }));
     if (!fd.valid())
         return IoFailure(last_os_error());
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         return IoFailure(last_os_error());
+    if (S_ISDIR(info.st_mode))
+        return IoFailure(os_error(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        return IoFailure(error_of_kind(IoErrorKind::NotAFile, "Not a regular file"));
+    auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > max_size)
+        return IoFailure(error_of_kind(IoErrorKind::TooLarge, "File too large to read"));
 
-    Bytes bytes(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
+    Bytes bytes(static_cast<std::size_t>(size));
     ssize_t got = linux_detail::read_full(fd.get(), bytes.data(), bytes.size());
     if (got < 0)
         return IoFailure(last_os_error());
     bytes.resize(static_cast<std::size_t>(got));
 
-    // The file may have grown since fstat, or have no size of its own: read
-    // on until the end.
+    // The file may have grown since fstat, or have no size of its own (as
+    // in /proc): read on until the end, and no further than the limit.
     std::array<std::uint8_t, 16384> chunk {};
     for (;;) {
         ssize_t more = linux_detail::read_full(fd.get(), chunk.data(), chunk.size());
@@ -133,6 +143,8 @@ IoResult<Bytes> read_file(const NativePath& path)
             return IoFailure(last_os_error());
         if (more == 0)
             return bytes;
+        if (bytes.size() + static_cast<std::uint64_t>(more) > max_size)
+            return IoFailure(error_of_kind(IoErrorKind::TooLarge, "File too large to read"));
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + more);
     }
 }
@@ -140,20 +152,29 @@ IoResult<Bytes> read_file(const NativePath& path)
 IoResult<void> write_file_atomic(const NativePath& path, std::span<const std::uint8_t> bytes)
 {
     SplitPath target = split_last_component(path.native());
-    auto temp = create_temp_beside(target);
-    if (!temp)
-        return IoFailure(temp.error());
+    UniqueFd folder = open_folder(target.folder);
+    if (!folder.valid())
+        return IoFailure(last_os_error());
+    const std::string stem = "." + target.name;
+    linux_detail::remove_abandoned_temps(folder.get(), { stem });
 
-    auto filled = fill_temp(*temp, bytes);
-    if (filled && ::rename(temp->path.c_str(), path.c_str()) != 0)
+    linux_detail::LockedTemp temp;
+    if (!linux_detail::create_locked_temp(folder.get(), stem, 0666, temp))
+        return IoFailure(last_os_error());
+    // The lock stays until the temporary name is gone: renamed, or removed
+    // here after a failure.
+    auto filled = fill_temp(temp.fd.get(), bytes);
+    if (filled
+        && retry_interrupted([&] { return ::renameat(folder.get(), temp.name.c_str(), folder.get(), target.name.c_str()); }) != 0)
         filled = IoFailure(last_os_error());
     if (!filled) {
-        ::unlink(temp->path.c_str());
+        ::unlinkat(folder.get(), temp.name.c_str(), 0);
         return filled;
     }
-    // The new content is in place; without this flush the rename itself may
-    // not survive a crash.
-    return fsync_folder(target.folder);
+    // The content was flushed before the rename, so closing cannot lose it.
+    temp.fd = UniqueFd();
+    // Without this flush the rename itself may not survive a crash.
+    return fsync_fd(folder.get());
 }
 
 IoResult<void> create_dir_all(const NativePath& path)
@@ -161,8 +182,9 @@ IoResult<void> create_dir_all(const NativePath& path)
     const std::string& text = path.native();
     if (text.empty())
         return {};
-    if (::mkdir(text.c_str(), 0777) == 0)
-        return {};
+    auto make = [&] { return retry_interrupted([&] { return ::mkdir(text.c_str(), 0777); }); };
+    if (make() == 0)
+        return flush_into_parent(text);
     int error = errno;
     if (error == ENOENT) {
         std::string parent = parent_of(text);
@@ -171,8 +193,8 @@ IoResult<void> create_dir_all(const NativePath& path)
         auto above = create_dir_all(NativePath(parent));
         if (!above)
             return above;
-        if (::mkdir(text.c_str(), 0777) == 0)
-            return {};
+        if (make() == 0)
+            return flush_into_parent(text);
         error = errno;
     }
     if (is_directory(text))

@@ -10,6 +10,12 @@ set(ORV_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/key_file_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_protection_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/thread_linux.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/heap_linux.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/heap_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/locked_temp_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/protected_file_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/process_linux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/warn_once_linux.cpp)
 find_package(Threads REQUIRED)
-set(ORV_PLATFORM_LIBRARIES PkgConfig::SODIUM Threads::Threads)
+# GLib carries the causes of refused keys to the log.
+pkg_check_modules(ORV_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+set(ORV_PLATFORM_LIBRARIES PkgConfig::SODIUM PkgConfig::ORV_GLIB Threads::Threads)

@@ -167,7 +167,7 @@ bool is_regular_file(const NativePath& path)
     return metadata && !metadata->is_directory;
 }
 
-IoResult<Bytes> read_file(const NativePath& path)
+IoResult<Bytes> read_file(const NativePath& path, std::uint64_t max_size)
 {
     UniqueHandle handle = open_existing(path.c_str(), GENERIC_READ, FILE_ATTRIBUTE_NORMAL);
     if (!handle.valid())
@@ -175,6 +175,9 @@ IoResult<Bytes> read_file(const NativePath& path)
     LARGE_INTEGER size {};
     if (!::GetFileSizeEx(handle.get(), &size))
         return IoFailure(last_os_error());
+    const IoError too_large { std::nullopt, "File too large to read", IoErrorKind::TooLarge };
+    if (static_cast<std::uint64_t>(size.QuadPart) > max_size)
+        return IoFailure(too_large);
 
     Bytes bytes(static_cast<std::size_t>(size.QuadPart));
     std::int64_t got = read_full(handle.get(), bytes.data(), bytes.size());
@@ -190,6 +193,8 @@ IoResult<Bytes> read_file(const NativePath& path)
             return IoFailure(last_os_error());
         if (more == 0)
             return bytes;
+        if (bytes.size() + static_cast<std::uint64_t>(more) > max_size)
+            return IoFailure(too_large);
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + more);
     }
 }

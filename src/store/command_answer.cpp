@@ -16,9 +16,9 @@ std::string compact(const nlohmann::json& value)
 
 } // namespace
 
-std::string json_null()
+ipc::Answer json_null()
 {
-    return "null";
+    return ipc::Answer::json("null");
 }
 
 std::string json_string(std::string_view text)
@@ -36,14 +36,14 @@ std::string json_string(std::string_view text)
     return compact(nlohmann::json(std::string(text)));
 }
 
-std::string json_string_list(const std::vector<std::string>& texts)
+ipc::Answer json_string_list(const std::vector<std::string>& texts)
 {
-    return compact(nlohmann::json(texts));
+    return ipc::Answer::json(compact(nlohmann::json(texts)));
 }
 
-std::string path_answer(std::string_view path_text)
+ipc::Answer path_answer(std::string_view path_text)
 {
-    return "{\"path\":" + json_string(path_text) + "}";
+    return ipc::Answer::json("{\"path\":" + json_string(path_text) + "}");
 }
 
 } // namespace orv::store

@@ -95,7 +95,7 @@ bool dispatch_command(ipc::Invocation& invocation) noexcept
         return false;
     CommandAnswer answer = run(*command, invocation);
     if (answer)
-        invocation.resolver.resolve_json(std::move(*answer));
+        invocation.resolver.resolve(std::move(*answer));
     else
         invocation.resolver.reject(std::move(answer.error()));
     invocation.payload = nlohmann::json();

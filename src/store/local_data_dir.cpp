@@ -9,7 +9,7 @@ CommandAnswer local_data_dir()
     auto root = find_store_root();
     if (!root)
         return make_error(std::move(root.error()));
-    return json_string(platform::path_to_text_lossy(*root));
+    return ipc::Answer::json(json_string(platform::path_to_text_lossy(*root)));
 }
 
 } // namespace orv::store

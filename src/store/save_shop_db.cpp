@@ -1,6 +1,8 @@
 #include "src/store/store_commands.hpp"
 
 #include "platform/file_system.hpp"
+#include "platform/protected_file.hpp"
+#include "platform/protected_file.hpp"
 #include "src/store/base64.hpp"
 #include "src/store/snapshot_file.hpp"
 #include "src/store/store_paths.hpp"
@@ -25,6 +27,10 @@ CommandAnswer save_shop_db(std::string_view org_id, std::string data_base64)
         return make_error(std::move(file.error()));
     Bytes().swap(*plain);
 
+    // A snapshot whose key is lost for now is kept under a name of its own,
+    // never replaced: the key may come back from a backup.
+    if (auto kept = platform::keep_if_no_key_opens(*path, SNAPSHOT_MAGIC, *file); !kept)
+        return make_error(platform::io_error_to_text(kept.error()));
     if (auto written = platform::write_file_atomic(*path, *file); !written)
         return make_error(platform::io_error_to_text(written.error()));
     return path_answer(platform::path_to_text_lossy(*path));

@@ -15,6 +15,10 @@ inline constexpr std::array<std::uint8_t, 7> SNAPSHOT_MAGIC = { 'O', 'V', 'E', '
 // count bytes in 32 bits.
 inline constexpr std::uint64_t PROTECTION_LIMIT = std::uint64_t { 1 } << 32;
 
+// The largest snapshot file that can be unprotected: the magic and a blob
+// just below PROTECTION_LIMIT. Anything larger is refused from its size.
+inline constexpr std::uint64_t MAX_SNAPSHOT_FILE_SIZE = SNAPSHOT_MAGIC.size() + PROTECTION_LIMIT - 1;
+
 // SNAPSHOT_MAGIC followed by the plain bytes protected for the current user.
 [[nodiscard]] Result<Bytes> protect_snapshot(std::span<const std::uint8_t> plain);
 

@@ -13,6 +13,7 @@ inline constexpr std::string_view COULD_NOT_DECRYPT = "Windows DPAPI could not d
 inline constexpr std::string_view NOT_A_SNAPSHOT = "Shop database is not a Orvinel encrypted snapshot";
 inline constexpr std::string_view SNAPSHOT_TOO_LARGE = "Shop database snapshot is too large to protect (4 GiB or more)";
 inline constexpr std::string_view PROTECTED_FILE_TOO_LARGE = "Shop database file is too large to unprotect (4 GiB or more)";
+inline constexpr std::string_view SNAPSHOT_NOT_A_FILE = "Shop database file is not a regular file";
 inline constexpr std::string_view INVALID_ORG_ID = "Organisation identifier must be a single plain folder name";
 
 } // namespace orv::store

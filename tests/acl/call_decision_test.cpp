@@ -91,6 +91,9 @@ struct RefusedName {
     std::string_view command;
 };
 
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const RefusedName& c, std::ostream* os) { *os << testing::PrintToString(c.command); }
+
 class UngrantedCommand : public testing::TestWithParam<RefusedName> { };
 
 TEST_P(UngrantedCommand, IsRefusedNamingItAsSent)

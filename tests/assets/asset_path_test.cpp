@@ -14,6 +14,9 @@ struct PathCase {
     std::string_view path;
 };
 
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const PathCase& c, std::ostream* os) { *os << testing::PrintToString(c.url); }
+
 class RequestPath : public testing::TestWithParam<PathCase> { };
 
 TEST_P(RequestPath, Resolves)

@@ -18,6 +18,9 @@ struct TypeCase {
     std::string_view type;
 };
 
+// Names the case in test listings, which would otherwise show its bytes.
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << testing::PrintToString(c.path); }
+
 class ContentType : public testing::TestWithParam<TypeCase> { };
 
 TEST_P(ContentType, IsRecognised)

@@ -1,6 +1,6 @@
 """End-to-end tests of the shell in a real window under Xvfb.
 
-    test_shell.py --shell PATH --xtool PATH --out DIR SCENARIO
+    test_shell.py --shell PATH --xtool PATH --out DIR [--skip REASON] SCENARIO
 
 Each scenario starts its own Xvfb, the test shop's servers and the shell
 with a temporary home, checks what the pages reported and what is on disk,
@@ -11,6 +11,7 @@ hold.
 import argparse
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -21,6 +22,9 @@ import environment  # noqa: E402
 from server import TestServers  # noqa: E402
 
 WINDOW_TITLE = "Orvinel"
+# How long one step may take on a small, busy machine (seconds). Every wait
+# is for a condition, so a passing run never waits this out.
+PATIENCE = 240
 failures = []
 
 
@@ -59,10 +63,10 @@ class Shell:
 
 def xtool(args, display, *command):
     env = dict(os.environ, DISPLAY=display)
-    return subprocess.run([args.xtool, *command], env=env, capture_output=True, text=True, timeout=20)
+    return subprocess.run([args.xtool, *command], env=env, capture_output=True, text=True, timeout=PATIENCE)
 
 
-def wait_window(args, display, timeout=20):
+def wait_window(args, display, timeout=PATIENCE):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         found = xtool(args, display, "window", WINDOW_TITLE)
@@ -72,10 +76,21 @@ def wait_window(args, display, timeout=20):
     return None
 
 
-def close_and_wait(args, display, shell):
-    closed = xtool(args, display, "close", WINDOW_TITLE)
-    check(closed.returncode == 0, "the window can be asked to close", closed.stderr)
-    code = shell.wait(20)
+def close_and_wait(args, display, shell, timeout=PATIENCE):
+    """Closes the window as a window manager does. Without one, a request
+    that arrives before the toolkit handles the window's protocols is
+    dropped, so xtool sends it only once the window answers a ping, and it
+    is sent again until the process ends or the deadline passes."""
+    deadline = time.monotonic() + timeout
+    asked, refusal, code = 0, None, None
+    while code is None and time.monotonic() < deadline:
+        closed = xtool(args, display, "close", WINDOW_TITLE)
+        if closed.returncode == 0:
+            asked += 1
+        else:
+            refusal = closed.stderr
+        code = shell.wait(5)
+    check(asked > 0, "the window can be asked to close (asked %d time(s))" % asked, refusal)
     check(code == 0, "closing the window ends the process with exit code 0", code)
 
 
@@ -98,7 +113,7 @@ def scenario_shop(args, display, home):
             icon = xtool(args, display, "icon", WINDOW_TITLE).stdout.split()
             check(icon == ["16", "16", "0d9488ff"], "the window shows the teal 16 x 16 icon", icon)
 
-        r = servers.state.wait_report("shop", 120)
+        r = servers.state.wait_report("shop", PATIENCE)
         check(r is not None, "the start page's script sent the view on to the shop, whose script reported")
         if r is None:
             return
@@ -147,14 +162,12 @@ def scenario_shop(args, display, home):
         check(r["burstAllEqual"], "a burst of a thousand calls is answered, each rightly")
         check(error_text(r["hugeId"]) is not None, "a 64 MiB argument is refused with an error", r["hugeId"])
 
-        h = r["hostile"]
-        check(r["keySniffed"], "(the hostile script found a key to use)")
-        check(h["malformedJson"].startswith("0invalid JSON"), "malformed JSON is refused before any command runs", h["malformedJson"])
-        check(h["notJsonAtAll"].startswith("0invalid JSON"), "a body that is not JSON is refused", h["notJsonAtAll"])
-        check(h["unknownKind"].startswith("0unsupported payload"), "an unknown payload kind is refused", h["unknownKind"])
-        check(h["wideBytes"].startswith("0invalid byte payload"), "a byte payload that is not bytes is refused", h["wideBytes"])
-        for key in ("wrongKey", "noKey", "objectDetail", "bodyWithoutHead"):
-            check(h[key] == "no answer", "a call without the right key gets no answer: " + key, h[key])
+        check(r["forgedAnswer"] == r["dataDir"], "answers forged on the document settle no call", r["forgedAnswer"])
+        check(r["wireEventsSeen"] == [], "a call puts no event on the document or the window", r["wireEventsSeen"])
+        check(r["bridgeGlobal"] == "undefined false", "the page finds no bridge object on its window", r["bridgeGlobal"])
+        for key, value in r["hostile"].items():
+            check(value == "no answer", "a call forged on the document gets no answer: " + key, value)
+        check(not os.path.exists(os.path.join(store, "forgedcall")), "a forged call reached no command")
         for key, value in r["urls"].items():
             check(value == "failed", "the bridge has no URL a request could reach: " + key, value)
         check(r["stillWorks"].get("ok") == ["acme"], "the shell still answers after the hostile calls", r["stillWorks"])
@@ -162,6 +175,7 @@ def scenario_shop(args, display, home):
         frames = {k: v for report in r["frames"] for k, v in report.items()}
         check(frames.get("frameShell") == "undefined", "a cross-origin frame finds no __SHELL__", frames)
         check(frames.get("frameHandlers") == "undefined", "a cross-origin frame finds no bridge handler", frames)
+        check(frames.get("frameBridge") == "undefined", "a cross-origin frame finds no bridge object", frames)
         check(frames.get("parentShell") == "blocked", "a cross-origin frame cannot reach its parent's __SHELL__", frames)
         check(frames.get("parentDocument") == "blocked", "a cross-origin frame cannot post calls to its parent", frames)
         check(frames.get("sandboxedShell") == "undefined", "a sandboxed frame finds no __SHELL__", frames)
@@ -171,7 +185,7 @@ def scenario_shop(args, display, home):
         check(taken.returncode == 0 and os.path.getsize(shot) > 0, "a screenshot of the shop page is saved: " + shot)
         servers.state.release("shop")
 
-        f = servers.state.wait_report("foreign", 30)
+        f = servers.state.wait_report("foreign", PATIENCE)
         check(f is not None, "the page of another loopback address reported")
         if f:
             check(f["shellAtStart"] == "object", "a top-level page of another address gets __SHELL__ too")
@@ -179,13 +193,13 @@ def scenario_shop(args, display, home):
                 command = {"dataDir": "local_data_dir", "save": "save_shop_db", "persist": "persist_shop_db"}[key]
                 check(error_text(f[key]) == "Command " + command + " not allowed by ACL",
                       "refused by the ACL from http://127.0.0.2:3001: " + command, f[key])
-        s = servers.state.wait_report("sandboxed", 30)
+        s = servers.state.wait_report("sandboxed", PATIENCE)
         check(s is not None, "the sandboxed page reported")
         if s:
             check(s["origin"] == "null", "the sandboxed page's origin is opaque", s["origin"])
             check(error_text(s["persist"]) == "Command persist_shop_db not allowed by ACL",
                   "a call from an opaque origin is refused by the ACL", s["persist"])
-        last = servers.state.wait_report("last", 30)
+        last = servers.state.wait_report("last", PATIENCE)
         check(last is not None and last["stored"] == "kept", "the page's storage stays within the run", last)
         check(not os.path.exists(os.path.join(store, "foreign")) and not os.path.exists(os.path.join(store, "sandboxed")),
               "refused calls created nothing")
@@ -204,7 +218,7 @@ def scenario_persist(args, display, home):
         servers = TestServers(page, foreign=False)
         shell = Shell(args.shell, env, args.out, "persist-" + run)
         try:
-            got = servers.state.wait_report(run, 60)
+            got = servers.state.wait_report(run, PATIENCE)
             check(got is not None, run + ": the page reported")
             if got and run == "persist":
                 check(got["stored"] == "kept", "local storage outlives the run", got)
@@ -218,11 +232,153 @@ def scenario_persist(args, display, home):
             servers.stop()
 
 
-def scenario_failed_start(args, display, home, expect_lines, name):
+def scenario_client(args, display, home):
     env = environment.shell_environment(display, home)
+    store = os.path.join(env["XDG_DATA_HOME"], "Orvinel")
+    servers = TestServers("client.html", foreign=False)
+    shell = Shell(args.shell, env, args.out, "client")
+    try:
+        r = servers.state.wait_report("client", 120)
+        check(r is not None, "the client test page reported")
+        if r is None:
+            return
+        expected = {
+            "trailing": "Command load_shop_db\ufffd not allowed by ACL",
+            "leading": "Command \ufffdload_shop_db not allowed by ACL",
+            "plugin": "Command plugin:window|title\ufffd not allowed by ACL",
+        }
+        for key, text in expected.items():
+            check(error_text(r["names"][key]) == text, "a name with a lone surrogate is refused whole: " + key,
+                  r["names"][key])
+
+        check(r["touched"] == {}, "the client uses none of the built-ins replaced after load", r["touched"])
+        snapshot = os.path.join(store, "hostile", "shop.db")
+        check(r["saved"] == {"ok": {"path": snapshot}}, "with the built-ins replaced, a save goes where it was sent",
+              r["saved"])
+        check(r["loadMatches"], "with the built-ins replaced, the long snapshot loads back as saved", r["loadedLength"])
+        check(r["loadedSmall"] == {"ok": "c2hvcA=="}, "with the built-ins replaced, a short snapshot loads back",
+              r["loadedSmall"])
+        check(r["bytes"].get("ok") is not None, "with the built-ins replaced, bytes still go as bytes", r["bytes"])
+        small_path = os.path.join(store, "hostile-small", "shop.db")
+        check(r["persisted"] == {"ok": {"path": small_path}}, "with the built-ins replaced, JSON still goes as JSON",
+              r["persisted"])
+        check(r["nested"] == {"ok": {"path": small_path}}, "with the built-ins replaced, nested arguments still go",
+              r["nested"])
+        check(r["concurrent"] == [{"ok": "c2hvcA=="}, {"ok": store}], "two calls at once get their own answers",
+              r["concurrent"])
+        check(not os.path.exists(os.path.join(store, "hijacked")), "no replaced built-in redirected a save")
+
+        o = servers.state.wait_report("opened", 60)
+        check(o is not None, "the document that document.open() made reported")
+        if o:
+            check(o["shell"] == "object", "__SHELL__ stays after document.open()", o)
+            check(o["inFlight"] == {"ok": store}, "a call on the way during document.open() settles", o["inFlight"])
+            check(o["call"] == {"ok": store}, "the bridge works for the document that document.open() made", o["call"])
+            check(o["save"] == {"ok": {"path": os.path.join(store, "opened", "shop.db")}},
+                  "a save from the opened document goes through", o["save"])
+        if wait_window(args, display):
+            close_and_wait(args, display, shell)
+    finally:
+        shell.stop()
+        servers.stop()
+
+
+def scenario_push(args, display, home):
+    env = environment.shell_environment(display, home)
+    servers = TestServers("push.html", foreign=False)
+    shell = Shell(args.shell, env, args.out, "push")
+    try:
+        r = servers.state.wait_report("push", 180)
+        check(r is not None, "the push test page reported")
+        if r is None:
+            return
+        check(r["inOrder"], "500 pushes reach their callback, in push order", r["seenCount"])
+        check(r["large"] == [16 * 1024 * 1024] * 2, "two pushes of 16 MiB arrive whole", r["large"])
+        check(r["onceCount"] == 1, "a callback registered for once is called once", r["onceCount"])
+        check(r["unregisteredCount"] == 0, "an unregistered callback is not called", r["unregisteredCount"])
+        check(r["notAFunction"] == "refused", "transformCallback refuses what is not a function")
+        first = r["document"].get("ok")
+        second = r["secondDocument"].get("ok")
+        check(isinstance(first, int) and first > 0 and r["kept"].get("ok") == first,
+              "a call knows its document's id", [r["document"], r["kept"]])
+        check(isinstance(second, int) and second != first, "a reloaded page is a new document", [first, second])
+        check(r["secondFirstCallback"] == 1, "(the new document registered the kept callback's number)",
+              r["secondFirstCallback"])
+        check(r["latePushes"] == [], "a push to a document that has gone reaches no one", r["latePushes"])
+        check(first in r["gone"].get("ok", []), "the framework is told that the reloaded document has gone", r["gone"])
+        check(second not in r["gone"].get("ok", []), "the current document is not reported gone", r["gone"])
+        if wait_window(args, display):
+            close_and_wait(args, display, shell)
+    finally:
+        shell.stop()
+        servers.stop()
+
+
+def scenario_no_extension(args, display, home):
+    """A shell whose web extension is missing or unloadable does not start."""
+    env = environment.shell_environment(display, home)
+    cases = [
+        ("missing", None, "the command bridge's web extension orvinel-bridge.so is missing: looked in "),
+        ("not a library", b"not a shared object", "the command bridge's web extension cannot be loaded: "),
+    ]
+    for name, content, expected in cases:
+        folder = os.path.join(home, "alone-" + name.replace(" ", "-"))
+        os.makedirs(folder)
+        shell_copy = os.path.join(folder, "orvinel-desktop")
+        shutil.copy2(args.shell, shell_copy)
+        if content is not None:
+            os.makedirs(os.path.join(folder, "webext"))
+            with open(os.path.join(folder, "webext", "orvinel-bridge.so"), "wb") as f:
+                f.write(content)
+        shell = Shell(shell_copy, env, args.out, "no-extension-" + name.replace(" ", "-"))
+        try:
+            code = shell.wait(60)
+            check(code == 101, name + ": a shell without its web extension ends with exit code 101", code)
+            text = shell.error_text()
+            check("thread 'main' panicked at " in text and expected in text, name + ": it says why", text)
+            check(wait_window(args, display, timeout=1) is None, name + ": no window was opened")
+        finally:
+            shell.stop()
+
+
+def scenario_installed(args, display, home):
+    """cmake --install puts the shell and its extension where they belong,
+    and the installed shell finds its extension there."""
+    prefix = os.path.join(home, "prefix")
+    installed = subprocess.run(["cmake", "--install", args.build, "--prefix", prefix, "--component", "shell"],
+                               capture_output=True, text=True, timeout=120)
+    check(installed.returncode == 0, "cmake --install of the shell succeeds", installed.stderr)
+    files = sorted(os.path.relpath(os.path.join(d, f), prefix) for d, _, names in os.walk(prefix) for f in names)
+    shell_path = os.path.join(prefix, "bin", "orvinel-desktop")
+    check("bin/orvinel-desktop" in files, "the shell is installed in bin/", files)
+    check(any(f.startswith("lib") and f.endswith("/orvinel-desktop/orvinel-bridge.so") for f in files),
+          "its web extension is installed in the library folder", files)
+    if not os.path.exists(shell_path):
+        return
+    env = environment.shell_environment(display, home)
+    servers = TestServers("installed.html", foreign=False)
+    shell = Shell(shell_path, env, args.out, "installed")
+    try:
+        r = servers.state.wait_report("installed", 120)
+        store = os.path.join(env["XDG_DATA_HOME"], "Orvinel")
+        check(r is not None and r["dataDir"] == {"ok": store}, "a call through the installed shell is answered", r)
+        if wait_window(args, display):
+            close_and_wait(args, display, shell)
+    finally:
+        shell.stop()
+        servers.stop()
+
+
+def scenario_failed_start(args, display, home, expect_lines, name, env_changes=()):
+    env = environment.shell_environment(display, home)
+    for key, value in env_changes:
+        if value is None:
+            env.pop(key, None)
+        else:
+            env[key] = value
     shell = Shell(args.shell, env, args.out, name)
     try:
-        code = shell.wait(30)
+        code = shell.wait(PATIENCE)
         check(code == 101, name + ": start-up failure ends with exit code 101", code)
         text = shell.error_text()
         for line in expect_lines:
@@ -231,13 +387,36 @@ def scenario_failed_start(args, display, home, expect_lines, name):
         shell.stop()
 
 
+def scenario_no_display(args, home):
+    """The start-up failure names the backends and displays that were tried."""
+    dead = ":" + str(990000 + os.getpid() % 1000)
+    cases = [
+        ("no-display-x11", dead, [], 'tried X11 display "%s" (GDK_BACKEND=x11)' % dead),
+        ("no-display-wayland", dead, [("GDK_BACKEND", "wayland"), ("WAYLAND_DISPLAY", "orvinel-no-compositor")],
+         'tried Wayland display "orvinel-no-compositor" (GDK_BACKEND=wayland)'),
+        ("no-display-unset", dead, [("GDK_BACKEND", None), ("DISPLAY", None), ("WAYLAND_DISPLAY", None)],
+         'tried Wayland display "wayland-0" (the default: WAYLAND_DISPLAY is not set); X11 (DISPLAY is not set)\n'),
+    ]
+    for name, display, changes, tried in cases:
+        scenario_failed_start(args, display, home, [
+            "thread 'main' panicked at src/lib.cpp:",
+            "error while running the application: cannot open the display: " + tried], name, changes)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--shell", required=True)
     parser.add_argument("--xtool", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("scenario", choices=["shop", "persist", "no-display"])
+    parser.add_argument("--skip", metavar="REASON", help="skip the scenario (exit 77), saying why")
+    parser.add_argument("--build", help="the build tree, for the install scenario")
+    parser.add_argument("scenario", choices=["shop", "persist", "no-display", "client", "push", "no-extension",
+                                             "installed"])
     args = parser.parse_args()
+    if args.skip:
+        print("skipped: " + args.skip)
+        return 77
+    environment.private_network()
     os.makedirs(args.out, exist_ok=True)
 
     xvfb, display = environment.start_xvfb()
@@ -247,10 +426,16 @@ def main():
                 scenario_shop(args, display, home)
             elif args.scenario == "persist":
                 scenario_persist(args, display, home)
+            elif args.scenario == "client":
+                scenario_client(args, display, home)
+            elif args.scenario == "push":
+                scenario_push(args, display, home)
+            elif args.scenario == "no-extension":
+                scenario_no_extension(args, display, home)
+            elif args.scenario == "installed":
+                scenario_installed(args, display, home)
             else:
-                scenario_failed_start(args, ":" + str(990000 + os.getpid() % 1000), home, [
-                    "thread 'main' panicked at src/lib.cpp:",
-                    "error while running the application: cannot open the display"], "no-display")
+                scenario_no_display(args, home)
     finally:
         os.kill(xvfb.pid, signal.SIGTERM)
         xvfb.wait(10)

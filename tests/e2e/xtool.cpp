@@ -4,7 +4,10 @@
 //   xtool icon TITLE         prints "WIDTH HEIGHT RRGGBBAA" of the window's
 //                            first icon and its first pixel
 //   xtool close TITLE        asks that window to close, as a window manager
-//                            does when the user clicks its close button
+//                            does when the user clicks its close button:
+//                            only once the window answers a ping, so the
+//                            request is not sent before the toolkit handles
+//                            the window's protocols (exit 3 when no answer)
 //   xtool screenshot FILE    saves the whole screen as PNG
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
@@ -12,6 +15,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -88,17 +94,51 @@ int print_icon(Display* display, Window window)
     return 0;
 }
 
-int close_window(Display* display, Window window)
+void send_protocol_message(Display* display, Window window, const char* protocol, long argument)
 {
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, protocol, False));
     event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = argument;
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
+}
+
+bool answers_ping(Display* display, Window window, Window root)
+{
+    // The window echoes the ping to the root window, where only a client
+    // that selected substructure events sees it.
+    XSelectInput(display, root, SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    send_protocol_message(display, window, "_NET_WM_PING", static_cast<long>(window));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == protocols
+                && static_cast<Atom>(event.xclient.data.l[0]) == ping
+                && static_cast<Window>(event.xclient.data.l[2]) == window)
+                return true;
+        }
+        pollfd connection { ConnectionNumber(display), POLLIN, 0 };
+        poll(&connection, 1, 100);
+    }
+    return false;
+}
+
+int close_window(Display* display, Window window)
+{
+    if (!answers_ping(display, window, DefaultRootWindow(display))) {
+        std::fprintf(stderr, "the window does not answer a ping yet\n");
+        return 3;
+    }
+    send_protocol_message(display, window, "WM_DELETE_WINDOW", 0);
     return 0;
 }
 

@@ -24,7 +24,8 @@ struct Seen {
 };
 
 // A bridge whose access check allows every command but "refused", whose
-// handler takes "echo" and "silent" (which forgets to answer).
+// handler takes "echo", "text" (a string answer) and "silent" (which forgets
+// to answer).
 struct Fixture {
     Seen seen;
     Bridge bridge { KEY,
@@ -38,6 +39,10 @@ struct Fixture {
             seen.payload = call.payload;
             if (call.command == "echo") {
                 call.resolver.resolve_json("\"ok\"");
+                return true;
+            }
+            if (call.command == "text") {
+                call.resolver.resolve_string("a \"text\"\\");
                 return true;
             }
             return call.command == "silent";
@@ -82,7 +87,7 @@ struct Case {
 TEST(Bridge, AnswersEachCallOnceInOrderOfItsChecks)
 {
     const std::vector<Case> cases {
-        { "allowed JSON call", "echo", R"({"orgId":"a"})", BodyKind::Json, AnswerKind::Success, "\"ok\"", 1, 1 },
+        { "allowed JSON call", "echo", R"({"orgId":"a"})", BodyKind::Json, AnswerKind::Json, "\"ok\"", 1, 1 },
         { "refused before the body is read", "refused", "{", BodyKind::Json, AnswerKind::Error,
             "Command refused not allowed by ACL", 0, 0 },
         { "malformed JSON", "echo", R"({"orgId":)", BodyKind::Json, AnswerKind::Error,
@@ -91,9 +96,9 @@ TEST(Bridge, AnswersEachCallOnceInOrderOfItsChecks)
             "invalid JSON in the arguments of command echo", 1, 0 },
         { "unknown body kind, unread", "echo", "{}", BodyKind::Unknown, AnswerKind::Error,
             "unsupported payload in the call of command echo", 0, 0 },
-        { "bytes", "echo", "\x01\xC3\xBF", BodyKind::Bytes, AnswerKind::Success, "\"ok\"", 1, 1 },
-        { "bytes beyond U+00FF", "echo", "\xE2\x82\xAC", BodyKind::Bytes, AnswerKind::Error,
-            "invalid byte payload in the call of command echo", 1, 0 },
+        { "a string answer goes as its text, unquoted", "text", "{}", BodyKind::Json, AnswerKind::String,
+            "a \"text\"\\", 1, 1 },
+        { "bytes", "echo", "\x01\xC3\xBF", BodyKind::Bytes, AnswerKind::Json, "\"ok\"", 1, 1 },
         { "handler does not take it", "nobody", "{}", BodyKind::Json, AnswerKind::Error, "Command nobody not found", 1, 1 },
         { "handler takes it without answering", "silent", "{}", BodyKind::Json, AnswerKind::Error,
             "Command silent gave no answer", 1, 1 },
@@ -125,23 +130,8 @@ TEST(Bridge, HandsTheDecodedPayloadAndTheReportedOriginOn)
     Fixture raw;
     raw.call("echo", std::string("\x00\x7F\xC2\x80\xC3\xBF", 6), BodyKind::Bytes);
     ASSERT_TRUE(raw.seen.payload);
-    EXPECT_EQ(std::get<Bytes>(*raw.seen.payload), (Bytes { 0x00, 0x7F, 0x80, 0xFF }));
-}
-
-TEST(ByteString, RefusesWhatIsNotOneCharacterPerByte)
-{
-    const std::vector<std::pair<std::string, bool>> cases {
-        { "", true },
-        { "abc", true },
-        { "\xC2\x80", true },
-        { "\xC3", false }, // cut short
-        { "\xC3\x41", false }, // bad trail
-        { "\xC4\x80", false }, // U+0100
-        { "\xC0\x80", false }, // overlong NUL
-        { "\xF0\x9F\x98\x80", false },
-    };
-    for (const auto& [text, ok] : cases)
-        EXPECT_EQ(bytes_from_byte_string(text).has_value(), ok) << text;
+    // Bytes cross as they are, whatever their values.
+    EXPECT_EQ(std::get<Bytes>(*raw.seen.payload), (Bytes { 0x00, 0x7F, 0xC2, 0x80, 0xC3, 0xBF }));
 }
 
 } // namespace

@@ -23,6 +23,18 @@ unsigned mode_of(const fs::path& path)
     return info.st_mode & 07777;
 }
 
+// The key identifier that a blob names, in the hex of the key file names.
+std::string key_id_hex(const Bytes& file, std::size_t prefix_size)
+{
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = prefix_size + 1; i < prefix_size + 17; ++i) {
+        text += HEX[file[i] >> 4];
+        text += HEX[file[i] & 0xF];
+    }
+    return text;
+}
+
 class DataProtection : public testing::TempHome { };
 
 TEST_F(DataProtection, ProtectMakesAPrivateKeyOutsideTheStore)
@@ -32,11 +44,19 @@ TEST_F(DataProtection, ProtectMakesAPrivateKeyOutsideTheStore)
     EXPECT_EQ((*blob)[0], 'P');
     EXPECT_EQ((*blob)[1], 'X');
     EXPECT_EQ(mode_of(key_folder()), 0700u);
-    EXPECT_EQ(mode_of(key_file()), 0600u);
-    EXPECT_EQ(fs::file_size(key_file()), 32u);
+    EXPECT_EQ(mode_of(current_key_file()), 0600u);
+    EXPECT_EQ(fs::file_size(current_key_file()), 32u);
     EXPECT_FALSE(fs::exists(store_root()));
-    // Only the key file: no temporary file stays behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(key_folder()), fs::directory_iterator()), 1);
+    // The current key and the same key under its identifier, which the blob
+    // names; no temporary file stays behind.
+    const std::string id_file = key_id_hex(*blob, 2) + ".key";
+    std::vector<std::string> expected { "current.key", id_file };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(key_folder_entries(), expected);
+    EXPECT_EQ(read_bytes(key_folder() / id_file), read_bytes(current_key_file()));
+    // Two files, not two links of one: a backup restored in place over one
+    // of them leaves the other as it was.
+    EXPECT_FALSE(fs::equivalent(key_folder() / id_file, current_key_file()));
 
     auto plain = unprotect_for_current_user(std::span(*blob).subspan(2));
     ASSERT_TRUE(plain);
@@ -61,7 +81,10 @@ TEST_F(DataProtection, RefusesAKeyThatIsNotPrivate)
 {
     auto blob = protect_for_current_user(NO_PREFIX, PLAIN);
     ASSERT_TRUE(blob);
-    const std::string key = read_bytes(key_file());
+    // One key file, so that spoiling it leaves no other name for the key.
+    turn_into_first_release_key_folder();
+    const fs::path key_file = first_release_key_file();
+    const std::string key = read_bytes(key_file);
 
     struct Case {
         const char* name;
@@ -81,7 +104,7 @@ TEST_F(DataProtection, RefusesAKeyThatIsNotPrivate)
          } },
     };
     for (const auto& c : cases) {
-        c.spoil(key_folder(), key_file());
+        c.spoil(key_folder(), key_file);
         EXPECT_FALSE(unprotect_for_current_user(*blob)) << c.name;
         EXPECT_FALSE(protect_for_current_user(NO_PREFIX, PLAIN)) << c.name;
 
@@ -89,8 +112,8 @@ TEST_F(DataProtection, RefusesAKeyThatIsNotPrivate)
         fs::remove_all(key_folder().string() + "-real");
         fs::create_directory(key_folder());
         fs::permissions(key_folder(), fs::perms::owner_all);
-        write_bytes(key_file(), key);
-        fs::permissions(key_file(), fs::perms::owner_read | fs::perms::owner_write);
+        write_bytes(key_file, key);
+        fs::permissions(key_file, fs::perms::owner_read | fs::perms::owner_write);
         ASSERT_TRUE(unprotect_for_current_user(*blob)) << c.name;
     }
 }
@@ -101,9 +124,12 @@ TEST_F(DataProtection, RefusesAKeyOfAnotherOwner)
         GTEST_SKIP() << "needs root to give the key file away";
     auto blob = protect_for_current_user(NO_PREFIX, PLAIN);
     ASSERT_TRUE(blob);
-    ASSERT_EQ(::chown(key_file().c_str(), 65534, 65534), 0);
+    for (const auto& name : key_folder_entries())
+        ASSERT_EQ(::chown((key_folder() / name).c_str(), 65534, 65534), 0);
     EXPECT_FALSE(unprotect_for_current_user(*blob));
-    ASSERT_EQ(::chown(key_file().c_str(), 0, 0), 0);
+    for (const auto& name : key_folder_entries())
+        ASSERT_EQ(::chown((key_folder() / name).c_str(), 0, 0), 0);
+    ASSERT_TRUE(unprotect_for_current_user(*blob));
     ASSERT_EQ(::chown(key_folder().c_str(), 65534, 65534), 0);
     EXPECT_FALSE(unprotect_for_current_user(*blob));
 }
@@ -137,7 +163,7 @@ TEST_F(DataProtection, ConcurrentFirstProtectsShareOneKey)
         ASSERT_TRUE(plain) << i;
         EXPECT_EQ(*plain, PLAIN);
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(key_folder()), fs::directory_iterator()), 1);
+    EXPECT_EQ(key_folder_entries().size(), 2u);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orv::testing {
 
@@ -41,7 +43,32 @@ protected:
     [[nodiscard]] const std::filesystem::path& data_home() const { return m_data_home; }
     [[nodiscard]] std::filesystem::path store_root() const { return m_data_home / "Orvinel"; }
     [[nodiscard]] std::filesystem::path key_folder() const { return m_data_home / "orvinel-keys"; }
-    [[nodiscard]] std::filesystem::path key_file() const { return key_folder() / "snapshot.key"; }
+    // The key that new snapshots are made with; every key also has a file
+    // named for its identifier.
+    [[nodiscard]] std::filesystem::path current_key_file() const { return key_folder() / "current.key"; }
+    // The one key file of the first release, which is still read.
+    [[nodiscard]] std::filesystem::path first_release_key_file() const { return key_folder() / "snapshot.key"; }
+
+    // The key folder's entries, sorted.
+    [[nodiscard]] std::vector<std::string> key_folder_entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(key_folder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Leaves the key folder as the first release would have made it for the
+    // current key: snapshot.key alone.
+    void turn_into_first_release_key_folder() const
+    {
+        std::string key = read_bytes(current_key_file());
+        for (const auto& name : key_folder_entries())
+            std::filesystem::remove(key_folder() / name);
+        write_bytes(first_release_key_file(), key);
+        std::filesystem::permissions(first_release_key_file(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
     [[nodiscard]] const std::filesystem::path& root() const { return m_root; }
 
     static void write_bytes(const std::filesystem::path& path, std::string_view bytes)

@@ -59,7 +59,7 @@ inline Answer call(const ipc::PluginRouter& router, const std::string& command, 
         payload = nlohmann::json::parse(*arguments);
     ipc::Invocation invocation { "plugin:" + command, std::move(payload),
         ipc::Resolver([&](ipc::AnswerKind kind, std::string text) {
-            answer.ok = kind == ipc::AnswerKind::Success;
+            answer.ok = kind != ipc::AnswerKind::Error;
             answer.text = std::move(text);
             ++answer.answers;
         }),

@@ -13,7 +13,7 @@ struct CallResult {
     ipc::AnswerKind kind { ipc::AnswerKind::Error };
     std::string text;
 
-    [[nodiscard]] bool ok() const { return handled && answers == 1 && kind == ipc::AnswerKind::Success; }
+    [[nodiscard]] bool ok() const { return handled && answers == 1 && kind != ipc::AnswerKind::Error; }
 };
 
 // Runs one call through dispatch_command the way the bridge does and
@@ -35,10 +35,20 @@ inline CallResult call_json(std::string command, std::string_view json_arguments
     return call_command(std::move(command), nlohmann::json::parse(json_arguments, nullptr, false));
 }
 
-// Success answers as the page would see them: parsed JSON.
+// Success answers as the page would see them: a string answer is the text
+// itself, any other is parsed JSON.
 inline nlohmann::json answer_json(const CallResult& result)
 {
+    if (result.kind == ipc::AnswerKind::String)
+        return nlohmann::json(result.text);
     return nlohmann::json::parse(result.text, nullptr, false);
+}
+
+// A success answer as compact JSON text, whichever kind it came as; an
+// error's text as it is.
+inline std::string json_or_error_text(const CallResult& result)
+{
+    return result.kind == ipc::AnswerKind::Error ? result.text : answer_json(result).dump();
 }
 
 } // namespace orv::testing

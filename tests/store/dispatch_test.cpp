@@ -26,7 +26,7 @@ TEST_F(Dispatch, MatchesOnlyTheExactNames)
 struct ArgumentCase {
     const char* command;
     const char* arguments; // JSON text; nullptr for a raw byte payload
-    const char* error;
+    std::string error;
 };
 
 TEST_F(Dispatch, RefusesArgumentsThatDoNotFit)
@@ -44,6 +44,20 @@ TEST_F(Dispatch, RefusesArgumentsThatDoNotFit)
             "invalid args `orgId` for command `load_shop_db`: invalid type: floating point `-0.0025`, expected a string" },
         { "load_shop_db", R"({"orgId":1e21})",
             "invalid args `orgId` for command `load_shop_db`: invalid type: floating point `1000000000000000000000.0`, expected a string" },
+        // Large values keep only the digits that tell the double apart, as
+        // zeros, not the exact binary value (99999999999999991611392).
+        { "load_shop_db", R"({"orgId":1e23})",
+            "invalid args `orgId` for command `load_shop_db`: invalid type: floating point `100000000000000000000000.0`, expected a string" },
+        { "load_shop_db", R"({"orgId":18446744073709551616.0})",
+            "invalid args `orgId` for command `load_shop_db`: invalid type: floating point `18446744073709552000.0`, expected a string" },
+        { "load_shop_db", R"({"orgId":-1.5e300})",
+            "invalid args `orgId` for command `load_shop_db`: invalid type: floating point `-15" + std::string(299, '0') + ".0`, expected a string" },
+        { "load_shop_db", R"({"orgId":1.25e-7})",
+            "invalid args `orgId` for command `load_shop_db`: invalid type: floating point `0.000000125`, expected a string" },
+        { "load_shop_db", R"({"orgId":123.456})",
+            "invalid args `orgId` for command `load_shop_db`: invalid type: floating point `123.456`, expected a string" },
+        { "load_shop_db", R"({"orgId":-0.0})",
+            "invalid args `orgId` for command `load_shop_db`: invalid type: floating point `-0.0`, expected a string" },
         { "load_shop_db", R"({"orgId":null})", "invalid args `orgId` for command `load_shop_db`: invalid type: null, expected a string" },
         { "load_shop_db", R"({"orgId":true})",
             "invalid args `orgId` for command `load_shop_db`: invalid type: boolean `true`, expected a string" },

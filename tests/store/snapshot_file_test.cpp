@@ -47,7 +47,7 @@ TEST_F(SnapshotFile, RefusesFourGibibytesWithoutTouchingThem)
     auto protected_file = store::protect_snapshot(huge);
     ASSERT_FALSE(protected_file.has_value());
     EXPECT_EQ(protected_file.error(), "Shop database snapshot is too large to protect (4 GiB or more)");
-    EXPECT_FALSE(std::filesystem::exists(key_file()));
+    EXPECT_FALSE(std::filesystem::exists(key_folder()));
 
     // A protected file whose blob is 4 GiB: only the magic is readable.
     ASSERT_EQ(::mprotect(space, 4096, PROT_READ | PROT_WRITE), 0);

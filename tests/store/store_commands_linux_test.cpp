@@ -65,18 +65,123 @@ TEST_F(StoreCommandsLinux, DamagedSnapshotsFailWithTheDecryptTextOnly)
 TEST_F(StoreCommandsLinux, SnapshotOfAnotherKeyOrWithoutKeyFailsAndMakesNoKey)
 {
     ASSERT_TRUE(save("org", "YWJjZA==").ok());
-    const std::string own_key = read_bytes(key_file());
+    const std::string own_key = read_bytes(current_key_file());
+    const auto key_names = key_folder_entries();
 
-    fs::remove(key_file());
+    for (const auto& name : key_names)
+        fs::remove(key_folder() / name);
     EXPECT_EQ(load("org").text, COULD_NOT_DECRYPT);
-    EXPECT_FALSE(fs::exists(key_file()));
+    EXPECT_TRUE(key_folder_entries().empty());
 
-    write_bytes(key_file(), std::string(32, '\x5a'));
-    fs::permissions(key_file(), fs::perms::owner_read | fs::perms::owner_write);
+    write_bytes(current_key_file(), std::string(32, '\x5a'));
+    fs::permissions(current_key_file(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(load("org").text, COULD_NOT_DECRYPT);
 
-    write_bytes(key_file(), own_key);
+    // Back under either of its names, the key opens its snapshot again.
+    for (const auto& name : key_names) {
+        write_bytes(key_folder() / name, own_key);
+        fs::permissions(key_folder() / name, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(answer_json(load("org")), "YWJjZA==") << name;
+        if (name != "current.key")
+            fs::remove(key_folder() / name);
+    }
+}
+
+// The key folder is lost (deleted, or only the store restored from a
+// backup), a save makes a new key, and the old key comes back later beside
+// the new one: both snapshots open, and the save never overwrote the old one.
+TEST_F(StoreCommandsLinux, ASnapshotWhoseKeyIsLostIsKeptAsideAndOpensWhenTheKeyComesBack)
+{
+    struct Restore {
+        const char* name;
+        // Puts the backed-up key folder `backup` back into `folder`.
+        void (*restore)(const fs::path& backup, const fs::path& folder);
+    };
+    const Restore restores[] = {
+        { "every file of the backup, over the new ones", [](const fs::path& backup, const fs::path& folder) {
+             fs::copy(backup, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+         } },
+        { "only the files that are missing", [](const fs::path& backup, const fs::path& folder) {
+             fs::copy(backup, folder, fs::copy_options::recursive | fs::copy_options::skip_existing);
+         } },
+    };
+    for (const auto& r : restores) {
+        SCOPED_TRACE(r.name);
+        fs::remove_all(data_home());
+        ASSERT_TRUE(save("org", "YWJjZA==").ok()); // "abcd"
+        const std::string first = read_bytes(snapshot("org"));
+        const fs::path backup = root() / "key-backup";
+        fs::remove_all(backup);
+        fs::copy(key_folder(), backup);
+        fs::remove_all(key_folder());
+
+        ASSERT_TRUE(save("org", "eHl6").ok()); // "xyz"
+        const std::string second = read_bytes(snapshot("org"));
+        EXPECT_EQ(answer_json(load("org")), "eHl6");
+        auto entries = folder_entries("org");
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0], "shop.db");
+        ASSERT_TRUE(entries[1].starts_with("shop.db.needs-key-")) << entries[1];
+        const fs::path kept = store_root() / "org" / entries[1];
+        EXPECT_EQ(read_bytes(kept), first);
+        EXPECT_EQ(answer_json(call_json("list_shop_orgs", "{}")), nlohmann::json::array({ "org" }));
+
+        // A later save under the new key replaces the new snapshot only.
+        ASSERT_TRUE(save("org", "eHl6").ok());
+        EXPECT_EQ(folder_entries("org").size(), 2u);
+
+        r.restore(backup, key_folder());
+        EXPECT_EQ(answer_json(load("org")), "eHl6");
+        fs::rename(store_root() / "org" / "shop.db", root() / "second.db");
+        fs::rename(kept, snapshot("org"));
+        EXPECT_EQ(answer_json(load("org")), "YWJjZA==");
+        fs::rename(root() / "second.db", snapshot("org"));
+        EXPECT_EQ(answer_json(load("org")), "eHl6");
+    }
+}
+
+// A user of the first release loses snapshot.key; the snapshot made with it
+// is kept, and opens once that file is back beside the new key.
+TEST_F(StoreCommandsLinux, ASnapshotOfTheFirstReleasesKeyIsKeptWhenThatKeyIsLost)
+{
+    ASSERT_TRUE(save("org", "YWJjZA==").ok());
+    turn_into_first_release_key_folder();
+    const std::string old_key = read_bytes(first_release_key_file());
+    const std::string first = read_bytes(snapshot("org"));
+    ASSERT_EQ(answer_json(load("org")), "YWJjZA==");
+
+    fs::remove(first_release_key_file());
+    ASSERT_TRUE(save("org", "eHl6").ok());
+    auto entries = folder_entries("org");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(read_bytes(store_root() / "org" / entries[1]), first);
+
+    write_bytes(first_release_key_file(), old_key);
+    fs::permissions(first_release_key_file(), fs::perms::owner_read | fs::perms::owner_write);
+    // The new key stays the current one.
+    ASSERT_TRUE(save("org", "eHl6").ok());
+    EXPECT_EQ(answer_json(load("org")), "eHl6");
+    EXPECT_EQ(folder_entries("org").size(), 2u);
+    fs::rename(store_root() / "org" / entries[1], snapshot("org"));
     EXPECT_EQ(answer_json(load("org")), "YWJjZA==");
+}
+
+// Only a protected file whose key is missing is kept: a damaged one of a
+// kept key, the older plain form and an empty file are replaced as before.
+TEST_F(StoreCommandsLinux, OnlySnapshotsOfAMissingKeyAreKeptAside)
+{
+    ASSERT_TRUE(save("org", "YWJjZA==").ok());
+    std::string damaged = read_bytes(snapshot("org"));
+    damaged.back() = static_cast<char>(damaged.back() ^ 1);
+    for (const std::string& earlier : { damaged, std::string("{}"), std::string() }) {
+        write_bytes(snapshot("org"), earlier);
+        ASSERT_TRUE(save("org", "eHl6").ok());
+        EXPECT_EQ(folder_entries("org"), std::vector<std::string> { "shop.db" });
+    }
+    // A blob of an unknown layout names no key that is kept.
+    write_bytes(snapshot("org"), std::string("OVENC1\n\x02") + std::string(60, 'x'));
+    ASSERT_TRUE(save("org", "eHl6").ok());
+    EXPECT_EQ(folder_entries("org"), (std::vector<std::string> { "shop.db", "shop.db.needs-key-unknown" }));
 }
 
 TEST_F(StoreCommandsLinux, LoadFollowsLinksAndPassesOnTheirFailures)

@@ -76,7 +76,9 @@ TEST_F(StoreCommands, SaveThenLoadAnswersTheCanonicalText)
         EXPECT_EQ(read_bytes(snapshot("org")).substr(0, 7), "OVENC1\n");
         auto loaded = load("org");
         ASSERT_TRUE(loaded.ok()) << loaded.text;
-        EXPECT_EQ(loaded.text, c.loaded) << c.saved;
+        EXPECT_EQ(json_or_error_text(loaded), c.loaded) << c.saved;
+        // A snapshot's text reaches the page as a string value, unquoted.
+        EXPECT_EQ(loaded.kind, c.loaded == "null" ? ipc::AnswerKind::Json : ipc::AnswerKind::String) << c.saved;
     }
     EXPECT_EQ(folder_entries("org"), std::vector<std::string> { "shop.db" });
 }
@@ -116,8 +118,8 @@ TEST_F(StoreCommands, LoadReadsBothFileFormsAndRefusesAnythingElse)
     for (const auto& c : cases) {
         write_bytes(snapshot("org"), c.content);
         auto result = load("org");
-        EXPECT_EQ(result.kind == ipc::AnswerKind::Success, c.ok) << c.name;
-        EXPECT_EQ(result.text, c.answer) << c.name;
+        EXPECT_EQ(result.kind != ipc::AnswerKind::Error, c.ok) << c.name;
+        EXPECT_EQ(json_or_error_text(result), c.answer) << c.name;
         EXPECT_EQ(read_bytes(snapshot("org")), c.content) << c.name;
     }
     for (std::size_t length = 1; length < 7; ++length) {

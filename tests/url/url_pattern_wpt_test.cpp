@@ -198,8 +198,7 @@ std::optional<std::string> skip_reason(const json& c)
 TEST(UrlPatternWpt, UrlPatternTestData)
 {
     const auto data = test::load_wpt("urlpatterntestdata.json");
-    if (!data)
-        GTEST_SKIP() << "no web-platform-tests data at " << test::wpt_path("urlpatterntestdata.json");
+    ASSERT_TRUE(data) << "the web-platform-tests file is missing: " << test::wpt_path("urlpatterntestdata.json");
     ASSERT_TRUE(data->is_array()) << "malformed urlpatterntestdata.json";
     test::WptReport report("urlpatterntestdata.json");
     for (const auto& c : *data) {

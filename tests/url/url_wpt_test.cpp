@@ -76,8 +76,7 @@ std::string compare(const Url& url, const json& c)
 TEST(UrlWpt, UrlTestData)
 {
     const auto data = load_wpt("urltestdata.json");
-    if (!data)
-        GTEST_SKIP() << "no web-platform-tests data at " << test::wpt_path("urltestdata.json");
+    ASSERT_TRUE(data) << "the web-platform-tests file is missing: " << test::wpt_path("urltestdata.json");
     ASSERT_TRUE(data->is_array()) << "malformed urltestdata.json";
     WptReport report("urltestdata.json");
     for (const auto& c : *data) {
@@ -127,8 +126,7 @@ TEST(UrlWpt, UrlTestData)
 TEST(UrlWpt, ToAscii)
 {
     const auto data = load_wpt("toascii.json");
-    if (!data)
-        GTEST_SKIP() << "no web-platform-tests data at " << test::wpt_path("toascii.json");
+    ASSERT_TRUE(data) << "the web-platform-tests file is missing: " << test::wpt_path("toascii.json");
     ASSERT_TRUE(data->is_array()) << "malformed toascii.json";
     WptReport report("toascii.json");
     for (const auto& c : *data) {

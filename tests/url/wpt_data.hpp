@@ -9,8 +9,8 @@
 
 namespace orv::url::test {
 
-// The parsed file (discarded when malformed), or nullopt when the data
-// folder is not there. Lone
+// The parsed file (discarded when malformed), or nullopt when it cannot be
+// read; the tests fail then, since the files are part of the tree. Lone
 // surrogate escapes become U+FFFD first, as the conversion of a script string
 // to a scalar value string does.
 std::optional<nlohmann::json> load_wpt(const std::string& file_name);

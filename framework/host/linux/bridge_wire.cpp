@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 
 namespace orv::host::linux_gtk {
 
@@ -23,28 +24,53 @@ std::string bytes_of(GVariant* value)
 
 GVariant* call_parameters(const CallFields& fields)
 {
-    GVariant* items[std::tuple_size_v<CallFields>];
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        items[i] = byte_string(fields[i]);
-    return g_variant_new_tuple(items, fields.size());
+    GVariant* items[] = { g_variant_new_uint64(fields.document_nonce), byte_string(fields.key),
+        byte_string(fields.origin), byte_string(fields.command), byte_string(fields.kind),
+        byte_string(fields.inline_body) };
+    return g_variant_new_tuple(items, std::size(items));
 }
+
+namespace {
+
+std::string child_bytes(GVariant* parameters, std::size_t index)
+{
+    GVariant* child = g_variant_get_child_value(parameters, index);
+    std::string bytes = bytes_of(child);
+    g_variant_unref(child);
+    return bytes;
+}
+
+} // namespace
 
 std::optional<CallFields> read_call_parameters(GVariant* parameters)
 {
     if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(CALL_PARAMETERS)))
         return std::nullopt;
     CallFields fields;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        GVariant* child = g_variant_get_child_value(parameters, i);
-        fields[i] = bytes_of(child);
-        g_variant_unref(child);
-    }
+    g_variant_get_child(parameters, 0, "t", &fields.document_nonce);
+    fields.key = child_bytes(parameters, 1);
+    fields.origin = child_bytes(parameters, 2);
+    fields.command = child_bytes(parameters, 3);
+    fields.kind = child_bytes(parameters, 4);
+    fields.inline_body = child_bytes(parameters, 5);
     return fields;
+}
+
+GVariant* answer_parameters(std::uint8_t kind, GVariant* inline_text)
+{
+    GVariant* items[] = { g_variant_new_byte(kind), inline_text };
+    return g_variant_new_tuple(items, std::size(items));
+}
+
+GVariant* push_parameters(std::uint64_t document_nonce, std::uint32_t callback, GVariant* inline_json)
+{
+    GVariant* items[] = { g_variant_new_uint64(document_nonce), g_variant_new_uint32(callback), inline_json };
+    return g_variant_new_tuple(items, std::size(items));
 }
 
 int memory_file_with(const char* data, std::size_t size)
 {
-    int fd = memfd_create("orvinel-bridge", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    int fd = memfd_create("bridge", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (fd < 0)
         return -1;
     std::size_t done = 0;

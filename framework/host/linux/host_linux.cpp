@@ -2,7 +2,7 @@
 
 #include "framework/host/linux/gtk_menu_display.hpp"
 #include "framework/host/linux/own_scheme.hpp"
-#include "framework/host/linux/script_bridge.hpp"
+#include "framework/host/linux/extension_bridge.hpp"
 #include "framework/host/linux/web_profile.hpp"
 #include "framework/host/panic.hpp"
 #include "platform/heap.hpp"
@@ -10,7 +10,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace orv::host {
@@ -81,7 +84,7 @@ WebKitUserContentManager* new_content_manager(const HostState& host, const Bridg
         webkit_user_script_unref(script);
     }
     if (endpoint.bridge)
-        linux_gtk::install_script_bridge(manager, endpoint, host.setup.bridge_name);
+        linux_gtk::install_relay(manager, host.setup.bridge_name);
     return manager;
 }
 
@@ -122,7 +125,7 @@ void create_window(HostState& host, const WindowOptions& options)
     auto state = std::make_unique<WindowState>();
     state->host = &host;
     state->options = options;
-    state->endpoint = BridgeEndpoint { host.setup.bridge, options.settings.label, options.settings.label };
+    state->endpoint = BridgeEndpoint { host.setup.bridge, options.settings.label, options.settings.label, nullptr };
 
     WebKitUserContentManager* manager = new_content_manager(host, state->endpoint);
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.context,
@@ -170,12 +173,83 @@ gboolean on_loop_ready(gpointer data)
     return G_SOURCE_REMOVE;
 }
 
+std::string environment_value(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// GDK's backends in the order it tries them: those GDK_BACKEND names, or
+// by default Wayland, then X11.
+std::vector<std::string> display_backends()
+{
+    std::vector<std::string> backends;
+    const std::string chosen = environment_value("GDK_BACKEND");
+    for (std::size_t start = 0; start <= chosen.size();) {
+        const std::size_t end = std::min(chosen.find(',', start), chosen.size());
+        const std::string name = chosen.substr(start, end - start);
+        if (name == "*") {
+            backends.push_back("wayland");
+            backends.push_back("x11");
+        } else if (!name.empty()) {
+            backends.push_back(name);
+        }
+        start = end + 1;
+    }
+    if (backends.empty())
+        backends = { "wayland", "x11" };
+    return backends;
+}
+
+std::string describe_display_attempt(const std::string& backend)
+{
+    if (backend == "wayland") {
+        const std::string name = environment_value("WAYLAND_DISPLAY");
+        if (name.empty())
+            return "Wayland display \"wayland-0\" (the default: WAYLAND_DISPLAY is not set)";
+        return "Wayland display \"" + name + "\"";
+    }
+    if (backend == "x11") {
+        const std::string name = environment_value("DISPLAY");
+        return name.empty() ? "X11 (DISPLAY is not set)" : "X11 display \"" + name + "\"";
+    }
+    return "the \"" + backend + "\" backend";
+}
+
+// Which displays GTK tried, so that a missing compositor or X server can be
+// told from an unset variable.
+std::string display_attempts()
+{
+    std::string text;
+    for (const auto& backend : display_backends())
+        text += (text.empty() ? "" : "; ") + describe_display_attempt(backend);
+    const std::string chosen = environment_value("GDK_BACKEND");
+    if (!chosen.empty())
+        text += " (GDK_BACKEND=" + chosen + ")";
+    return text;
+}
+
+// The bridge has one way out of the web process, its extension: without it
+// no call could be answered, so the shell does not start. The extension is
+// told the name of the bridge's script world.
+void use_bridge_extension(WebKitWebContext* context, const std::string& bridge_name)
+{
+    std::string file = bridge_name + ".so";
+    auto search = linux_gtk::find_bridge_extension(file);
+    if (!search.folder)
+        rt::panic_and_exit("the command bridge's web extension " + file + " is missing: looked in " + search.looked_in);
+    if (auto error = linux_gtk::bridge_extension_load_error(*search.folder, file); !error.empty())
+        rt::panic_and_exit("the command bridge's web extension cannot be loaded: " + error);
+    webkit_web_context_set_web_extensions_directory(context, search.folder->c_str());
+    webkit_web_context_set_web_extensions_initialization_user_data(context, g_variant_new_string(bridge_name.c_str()));
+}
+
 } // namespace
 
 Result<void> init_toolkit()
 {
     if (!gtk_init_check(nullptr, nullptr))
-        return make_error("cannot open the display (is DISPLAY set?)");
+        return make_error("cannot open the display: tried " + display_attempts());
     return {};
 }
 
@@ -186,11 +260,7 @@ int run_event_loop(HostSetup setup)
     platform::keep_freed_memory();
     auto* host = new HostState { std::move(setup), nullptr, {}, 0 };
     host->context = linux_gtk::new_persistent_web_context(host->setup.data_folder);
-    if (auto folder = linux_gtk::bridge_extension_folder(host->setup.bridge_name + ".so")) {
-        webkit_web_context_set_web_extensions_directory(host->context, folder->c_str());
-        webkit_web_context_set_web_extensions_initialization_user_data(host->context,
-            g_variant_new_string(host->setup.bridge_name.c_str()));
-    }
+    use_bridge_extension(host->context, host->setup.bridge_name);
     linux_gtk::register_own_scheme(host->context, host->setup);
     g_idle_add_full(G_PRIORITY_HIGH, on_loop_ready, host, nullptr);
     gtk_main();

@@ -159,6 +159,10 @@ std::shared_ptr<MenuNode> MenuNode::remove_at(std::size_t position)
         return nullptr;
     std::shared_ptr<MenuNode> item = std::move(m_items[position]);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position));
+    // A menu that once held many items gives their room back as it shrinks
+    // (a quarter, so that shrinking stays amortised constant per item).
+    if (m_items.empty() || (m_items.capacity() > 16 && m_items.size() < m_items.capacity() / 4))
+        m_items.shrink_to_fit();
     changed();
     return item;
 }

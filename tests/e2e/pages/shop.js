@@ -53,46 +53,37 @@
   // A 64 MiB argument.
   r.hugeId = await call('load_shop_db', { orgId: 'x'.repeat(64 * 1024 * 1024) });
 
-  // A hostile script that sniffs the invoke key off the page's own events
-  // and sends what the client library never would.
-  let sniffed = null;
-  document.addEventListener('__shell_call_head__', (e) => {
-    if (sniffed === null) sniffed = e.detail.split('\n')[1];
-  }, true);
+  // A hostile script sees nothing of a call on the document, finds no way
+  // to the bridge but __SHELL__, and what it dispatches there in the form of
+  // calls or answers reaches no command and settles no call.
+  const wireEvents = ['__shell_call_head__', '__shell_call__', '__shell_answer_head__', '__shell_answer__'];
+  const seen = [];
+  for (const type of wireEvents) {
+    document.addEventListener(type, () => seen.push(type), true);
+    window.addEventListener(type, () => seen.push(type), true);
+  }
   await call('local_data_dir');
-  const raw = (kind, cmd, body, key = sniffed) => {
-    const id = 900000 + Math.floor(Math.random() * 99999);
-    const answer = new Promise((resolve) => {
-      let mine = null;
-      document.addEventListener('__shell_answer_head__', (e) => {
-        mine = e.detail.startsWith(id + '\n') ? e.detail.slice(String(id).length + 1) : null;
-      });
-      document.addEventListener('__shell_answer__', (e) => {
-        if (mine !== null) resolve(mine + e.detail);
-      });
-    });
-    document.dispatchEvent(new CustomEvent('__shell_call_head__', { detail: id + '\n' + key + '\n' + kind + '\n' + cmd }));
+  r.wireEventsSeen = seen.slice();
+  const realCall = call('local_data_dir');
+  // Answers forged for every id a call could have, while one is on the way.
+  for (let id = 0; id < 3000; id++) {
+    document.dispatchEvent(new CustomEvent('__shell_answer_head__', { detail: id + '\n2' }));
+    document.dispatchEvent(new CustomEvent('__shell_answer__', { detail: 'forged' }));
+  }
+  r.forgedAnswer = await realCall;
+  const forgedCall = (head, body) => new Promise((resolve) => {
+    document.dispatchEvent(new CustomEvent('__shell_call_head__', { detail: head }));
     document.dispatchEvent(new CustomEvent('__shell_call__', { detail: body }));
-    return Promise.race([answer, new Promise((res) => setTimeout(() => res('no answer'), 3000))]);
-  };
-  r.keySniffed = typeof sniffed === 'string' && sniffed.length > 0;
+    setTimeout(() => resolve('no answer'), 300);
+  });
   r.hostile = {
-    malformedJson: await raw('json', 'save_shop_db', '{"orgId":"malformed","dataBase64":'),
-    notJsonAtAll: await raw('json', 'persist_shop_db', 'orgId=evil'),
-    unknownKind: await raw('blob', 'persist_shop_db', '{"orgId":"unknownkind"}'),
-    wideBytes: await raw('bytes', 'list_shop_orgs', '\u20ac'),
-    wrongKey: await raw('json', 'persist_shop_db', '{"orgId":"wrongkey"}', 'not-the-key'),
-    noKey: await raw('json', 'persist_shop_db', '{"orgId":"nokey"}', ''),
-    objectDetail: await new Promise((resolve) => {
-      document.dispatchEvent(new CustomEvent('__shell_call_head__', { detail: '1\n' + sniffed + '\njson\npersist_shop_db' }));
-      document.dispatchEvent(new CustomEvent('__shell_call__', { detail: { orgId: 'objectdetail' } }));
-      setTimeout(() => resolve('no answer'), 300);
-    }),
+    oldWireCall: await forgedCall('1\nany-key\njson\npersist_shop_db', '{"orgId":"forgedcall"}'),
     bodyWithoutHead: await new Promise((resolve) => {
       document.dispatchEvent(new CustomEvent('__shell_call__', { detail: '{"orgId":"nohead"}' }));
       setTimeout(() => resolve('no answer'), 300);
     }),
   };
+  r.bridgeGlobal = typeof window.__shellBridge + ' ' + ('__shellBridge' in window);
   // Nothing in the page's reach goes to the shell by a URL.
   const blocked = async (promise) => { try { await promise; return 'answered'; } catch (e) { return 'failed'; } };
   r.urls = {

@@ -1,11 +1,11 @@
-// The bridge's way out of the web process. Loaded into every web process of
-// the shell's web context, it gives the relay (in the bridge's script world
-// of the top frame, where page scripts cannot reach) one function,
-// shellNativeCall(key, origin, command, kind, bodyBytes, done), that carries
-// the call to the window host as a user message and calls
-// done(form, buffer, start, length) with the answer's UTF-8 text in those
-// bytes of an ArrayBuffer, or never for a dropped call.
-#include "framework/host/linux/bridge_relay.hpp"
+// The bridge's way out of the web process, loaded into every web process of
+// the shell's web context. The wire is described in bridge_wire.hpp.
+//
+// For every new window object of the top frame it draws a document nonce and
+// gives the page's script world the client object (call, listen), bound to
+// that document: a script of an earlier document that still holds it cannot
+// make calls as the new one, and pushes reach only the document they were
+// meant for.
 #include "framework/host/linux/bridge_wire.hpp"
 
 #include <gio/gunixfdlist.h>
@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -22,13 +21,83 @@
 namespace orv::host::linux_gtk {
 namespace {
 
-struct PendingCall {
-    JSCValue* done;
+constexpr const char* PAGE_STATE_KEY = "bridge-page-state";
+constexpr const char* TEXT_BUFFER_KEY = "bridge-text-buffer";
+
+constexpr std::uint8_t ERROR_KIND = 0;
+constexpr const char* PAGE_GONE = "the command bridge cannot carry the call: its document has gone";
+constexpr const char* NOT_SENT = "the command bridge could not carry the call: ";
+constexpr const char* DROPPED = "the command bridge dropped the call";
+constexpr const char* BAD_CALL = "the command bridge was given a call it cannot read";
+
+WebKitScriptWorld* bridge_world = nullptr;
+
+// What the extension knows of the top frame's current document.
+struct PageState {
+    std::uint64_t nonce { 0 };
+    JSCValue* receiver { nullptr }; // the client's push receiver
+    JSCValue* origin_of { nullptr }; // the relay's origin function
+
+    ~PageState()
+    {
+        clear(receiver);
+        clear(origin_of);
+    }
+    static void clear(JSCValue*& value)
+    {
+        if (value)
+            g_object_unref(value);
+        value = nullptr;
+    }
 };
+
+PageState* state_of(WebKitWebPage* page)
+{
+    return static_cast<PageState*>(g_object_get_data(G_OBJECT(page), PAGE_STATE_KEY));
+}
+
+// What each client function is bound to: its page, held weakly, and the
+// document it was made for.
+struct DocumentSlot {
+    GWeakRef page;
+    std::uint64_t nonce;
+
+    DocumentSlot(WebKitWebPage* p, std::uint64_t n)
+        : nonce(n)
+    {
+        g_weak_ref_init(&page, p);
+    }
+    ~DocumentSlot() { g_weak_ref_clear(&page); }
+    DocumentSlot(const DocumentSlot&) = delete;
+    DocumentSlot& operator=(const DocumentSlot&) = delete;
+
+    static void free(gpointer data) { delete static_cast<DocumentSlot*>(data); }
+
+    // The page, referenced, while this slot's document is its current one.
+    WebKitWebPage* current_page()
+    {
+        auto* found = static_cast<WebKitWebPage*>(g_weak_ref_get(&page));
+        if (!found)
+            return nullptr;
+        PageState* state = state_of(found);
+        if (!state || state->nonce != nonce) {
+            g_object_unref(found);
+            return nullptr;
+        }
+        return found;
+    }
+};
+
+std::uint64_t new_nonce()
+{
+    // Nonces tell documents apart, they guard nothing: a page script never
+    // sees them.
+    return (static_cast<std::uint64_t>(g_random_int()) << 32) | g_random_int();
+}
 
 std::string text_of(JSCValue* value)
 {
-    if (!jsc_value_is_string(value))
+    if (!value || !jsc_value_is_string(value))
         return {};
     GBytes* bytes = jsc_value_to_string_as_bytes(value);
     gsize size = 0;
@@ -38,77 +107,26 @@ std::string text_of(JSCValue* value)
     return text;
 }
 
-// The body arrives as the relay's TextEncoder made it: a Uint8Array.
-std::string_view body_bytes(JSCValue* body)
+// The client hands texts over as its TextEncoder made them: Uint8Arrays.
+std::optional<std::string_view> bytes_in(JSCValue* value)
 {
-    if (!jsc_value_is_typed_array(body) || jsc_value_typed_array_get_type(body) != JSC_TYPED_ARRAY_UINT8)
-        return {};
+    if (!jsc_value_is_typed_array(value) || jsc_value_typed_array_get_type(value) != JSC_TYPED_ARRAY_UINT8)
+        return std::nullopt;
     gsize size = 0;
-    const auto* data = static_cast<const char*>(jsc_value_typed_array_get_data(body, &size));
+    const auto* data = static_cast<const char*>(jsc_value_typed_array_get_data(value, &size));
     return std::string_view(data ? data : "", data ? size : 0);
 }
 
-// How the relay is to read an answer's text: an error text, a JSON text,
-// or a JSON string with nothing escaped in it, whose characters between
-// the quotes are the value itself (a snapshot's base64 text), so that the
-// page need not parse tens of MiB to learn that.
-enum AnswerForm { ERROR_TEXT = 0, JSON_TEXT = 1, PLAIN_STRING = 2 };
-
-bool has_no_escape(const unsigned char* data, std::size_t size)
+// The ArrayBuffer a text of `size` bytes is copied into: the one kept on the
+// context from an earlier text when it is large enough, else a new one that
+// is kept in its place. The client decodes the bytes before anything else
+// runs, so the buffer is free again for the next text, and a large answer
+// does not pay for mapping and zeroing a fresh buffer of tens of MiB. (An
+// ArrayBuffer over memory of our own, such as the mapped memory file, is
+// refused by the engine: its buffers must live in its own cage.)
+JSCValue* text_buffer(JSCContext* context, std::size_t size)
 {
-    // Branch-free in blocks, so that the compiler can widen the loop.
-    constexpr std::size_t block = 4096;
-    for (std::size_t at = 0; at < size; at += block) {
-        std::size_t end = std::min(size, at + block);
-        unsigned found = 0;
-        for (std::size_t i = at; i < end; ++i) {
-            unsigned char c = data[i];
-            found |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == '"') | static_cast<unsigned>(c == '\\');
-        }
-        if (found)
-            return false;
-    }
-    return true;
-}
-
-bool is_plain_string(const char* text, std::size_t size)
-{
-    return size >= 2 && text[0] == '"' && text[size - 1] == '"'
-        && has_no_escape(reinterpret_cast<const unsigned char*>(text) + 1, size - 2);
-}
-
-// Calls done(form, buffer, start, length): the relay's TextDecoder makes
-// one string of those bytes, far faster than the engine's C string
-// conversion does.
-void hand_over(JSCValue* done, bool ok, JSCValue* buffer, const char* text, std::size_t size)
-{
-    JSCContext* context = jsc_value_get_context(done);
-    bool plain = ok && is_plain_string(text, size);
-    int form = !ok ? ERROR_TEXT : plain ? PLAIN_STRING : JSON_TEXT;
-    JSCValue* kind = jsc_value_new_number(context, form);
-    JSCValue* start = jsc_value_new_number(context, plain ? 1 : 0);
-    JSCValue* length = jsc_value_new_number(context, static_cast<double>(plain ? size - 2 : size));
-    JSCValue* result = jsc_value_function_call(done, JSC_TYPE_VALUE, kind, JSC_TYPE_VALUE, buffer, JSC_TYPE_VALUE, start,
-        JSC_TYPE_VALUE, length, G_TYPE_NONE);
-    if (result)
-        g_object_unref(result);
-    g_object_unref(length);
-    g_object_unref(start);
-    g_object_unref(kind);
-}
-
-constexpr const char* ANSWER_BUFFER_KEY = "orvinel-answer-buffer";
-
-// The ArrayBuffer an answer of `size` bytes is copied into: the one kept on
-// the context from an earlier answer when it is large enough, else a new one
-// that is kept in its place. The relay decodes the bytes before done()
-// returns, so the buffer is free again for the next answer, and a large
-// answer does not pay for mapping and zeroing a fresh buffer of tens of MiB.
-// (An ArrayBuffer over memory of our own, such as the mapped memory file,
-// is refused by the engine: its buffers must live in its own cage.)
-JSCValue* answer_buffer(JSCContext* context, std::size_t size)
-{
-    auto* kept = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(context), ANSWER_BUFFER_KEY));
+    auto* kept = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(context), TEXT_BUFFER_KEY));
     if (kept && jsc_value_array_buffer_get_size(kept) >= size)
         return JSC_VALUE(g_object_ref(kept));
     JSCValue* constructor = jsc_context_get_value(context, "ArrayBuffer");
@@ -117,101 +135,275 @@ JSCValue* answer_buffer(JSCContext* context, std::size_t size)
     g_object_unref(length);
     g_object_unref(constructor);
     if (buffer && jsc_value_is_array_buffer(buffer))
-        g_object_set_data_full(G_OBJECT(context), ANSWER_BUFFER_KEY, g_object_ref(buffer), g_object_unref);
+        g_object_set_data_full(G_OBJECT(context), TEXT_BUFFER_KEY, g_object_ref(buffer), g_object_unref);
     return buffer;
 }
 
-// Copies the answer's text into the answer buffer by `fill` and hands it over.
+// Calls target(first, bytes) with `size` bytes that `fill` writes into the
+// context's text buffer; false when no buffer could be had or filled.
 template <class Fill>
-void deliver(JSCValue* done, bool ok, std::size_t size, Fill fill)
+bool call_with_text(JSCValue* target, double first, std::size_t size, Fill fill)
 {
-    JSCValue* buffer = answer_buffer(jsc_value_get_context(done), size);
+    JSCContext* context = jsc_value_get_context(target);
+    JSCValue* buffer = text_buffer(context, size);
+    if (!buffer)
+        return false;
     gsize got = 0;
-    auto* data = static_cast<char*>(buffer ? jsc_value_array_buffer_get_data(buffer, &got) : nullptr);
-    if (buffer && got >= size && (size == 0 || fill(data, size)))
-        hand_over(done, ok, buffer, data, size);
-    if (buffer)
-        g_object_unref(buffer);
+    auto* data = static_cast<char*>(jsc_value_array_buffer_get_data(buffer, &got));
+    bool filled = data && got >= size && (size == 0 || fill(data, size));
+    if (filled) {
+        JSCValue* view = jsc_value_new_typed_array_with_buffer(buffer, JSC_TYPED_ARRAY_UINT8, 0,
+            static_cast<gssize>(size));
+        JSCValue* number = jsc_value_new_number(context, first);
+        JSCValue* result = jsc_value_function_call(target, JSC_TYPE_VALUE, number, JSC_TYPE_VALUE, view, G_TYPE_NONE);
+        if (result)
+            g_object_unref(result);
+        g_object_unref(number);
+        g_object_unref(view);
+    }
+    g_object_unref(buffer);
+    return filled;
 }
+
+void give_text(JSCValue* target, double first, std::string_view text)
+{
+    call_with_text(target, first, text.size(), [text](char* data, std::size_t size) {
+        std::memcpy(data, text.data(), size);
+        return true;
+    });
+}
+
+// Hands a message's text (inline, or in its one memory file) to target.
+bool give_message_text(JSCValue* target, double first, GVariant* inline_text, GUnixFDList* fds)
+{
+    if (fds) {
+        if (g_unix_fd_list_get_length(fds) != 1)
+            return false;
+        int fd = g_unix_fd_list_get(fds, 0, nullptr);
+        struct stat info {};
+        bool given = fd >= 0 && fstat(fd, &info) == 0 && info.st_size >= 0
+            && call_with_text(target, first, static_cast<std::size_t>(info.st_size),
+                [fd](char* data, std::size_t size) { return read_into(fd, data, size); });
+        if (fd >= 0)
+            close(fd);
+        return given;
+    }
+    gsize size = 0;
+    const auto* text = static_cast<const char*>(g_variant_get_fixed_array(inline_text, &size, 1));
+    give_text(target, first, std::string_view(text ? text : "", text ? size : 0));
+    return true;
+}
+
+struct PendingCall {
+    JSCValue* done;
+};
 
 void on_answer(GObject* page, GAsyncResult* result, gpointer data)
 {
     auto* pending = static_cast<PendingCall*>(data);
-    WebKitUserMessage* answer = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, nullptr);
+    GError* error = nullptr;
+    WebKitUserMessage* answer = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
     try {
-        const char* name = answer ? webkit_user_message_get_name(answer) : ANSWER_DROP;
-        bool ok = g_strcmp0(name, ANSWER_OK) == 0;
-        GUnixFDList* fds = answer ? webkit_user_message_get_fd_list(answer) : nullptr;
-        GVariant* inline_text = answer ? webkit_user_message_get_parameters(answer) : nullptr;
-        bool answered = ok || g_strcmp0(name, ANSWER_ERROR) == 0;
-        if (answered && fds && g_unix_fd_list_get_length(fds) == 1) {
-            int fd = g_unix_fd_list_get(fds, 0, nullptr);
-            struct stat info {};
-            if (fd >= 0 && fstat(fd, &info) == 0 && info.st_size >= 0)
-                deliver(pending->done, ok, static_cast<std::size_t>(info.st_size),
-                    [fd](char* data, std::size_t size) { return read_into(fd, data, size); });
-            if (fd >= 0)
-                close(fd);
-        } else if (answered && inline_text && g_variant_is_of_type(inline_text, G_VARIANT_TYPE_BYTESTRING)) {
-            gsize size = 0;
-            const auto* text = static_cast<const char*>(g_variant_get_fixed_array(inline_text, &size, 1));
-            deliver(pending->done, ok, size, [text](char* data, std::size_t n) {
-                std::memcpy(data, text, n);
-                return true;
-            });
+        if (!answer) {
+            give_text(pending->done, ERROR_KIND, std::string(NOT_SENT) + (error ? error->message : "no reply"));
+        } else if (g_strcmp0(webkit_user_message_get_name(answer), ANSWER_MESSAGE) != 0) {
+            give_text(pending->done, ERROR_KIND, DROPPED);
+        } else {
+            GVariant* parameters = webkit_user_message_get_parameters(answer);
+            bool given = false;
+            if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE(ANSWER_PARAMETERS))) {
+                guint8 kind = 0;
+                g_variant_get_child(parameters, 0, "y", &kind);
+                GVariant* inline_text = g_variant_get_child_value(parameters, 1);
+                given = give_message_text(pending->done, kind, inline_text, webkit_user_message_get_fd_list(answer));
+                g_variant_unref(inline_text);
+            }
+            if (!given)
+                give_text(pending->done, ERROR_KIND, std::string(NOT_SENT) + "its answer could not be read");
         }
     } catch (const std::bad_alloc&) {
         g_error("bridge extension: out of memory");
     }
+    if (error)
+        g_error_free(error);
     if (answer)
         g_object_unref(answer);
     g_object_unref(pending->done);
     delete pending;
 }
 
-void native_call(GPtrArray* args, gpointer page)
+std::string origin_of_document(PageState& state)
 {
+    if (!state.origin_of)
+        return {}; // no origin: the access check refuses the call
+    JSCValue* origin = jsc_value_function_call(state.origin_of, G_TYPE_NONE);
+    std::string text = text_of(origin);
+    if (origin)
+        g_object_unref(origin);
+    return text;
+}
 
-    if (args->len != 6)
-        return;
-    auto arg = [args](guint i) { return static_cast<JSCValue*>(g_ptr_array_index(args, i)); };
-    JSCValue* done = arg(5);
-    if (!jsc_value_is_function(done))
+// call(key, kind, commandBytes, bodyBytes, done)
+void client_call(GPtrArray* args, gpointer data)
+{
+    auto* slot = static_cast<DocumentSlot*>(data);
+    auto arg = [args](guint i) { return i < args->len ? static_cast<JSCValue*>(g_ptr_array_index(args, i)) : nullptr; };
+    JSCValue* done = arg(4);
+    if (!done || !jsc_value_is_function(done))
         return;
     try {
-        std::string_view body = body_bytes(arg(4));
+        auto command = bytes_in(arg(2));
+        auto body = bytes_in(arg(3));
+        if (args->len != 5 || !jsc_value_is_string(arg(0)) || !jsc_value_is_string(arg(1)) || !command || !body) {
+            give_text(done, ERROR_KIND, BAD_CALL);
+            return;
+        }
+        WebKitWebPage* page = slot->current_page();
+        if (!page) {
+            give_text(done, ERROR_KIND, PAGE_GONE);
+            return;
+        }
         GUnixFDList* fds = nullptr;
         std::string inline_body;
-        if (body.size() > INLINE_LIMIT) {
-            int fd = memory_file_with(body.data(), body.size());
-            if (fd < 0)
+        if (body->size() > INLINE_LIMIT) {
+            int fd = memory_file_with(body->data(), body->size());
+            if (fd < 0) {
+                g_object_unref(page);
+                give_text(done, ERROR_KIND, std::string(NOT_SENT) + "no memory file for its body");
                 return;
+            }
             fds = g_unix_fd_list_new_from_array(&fd, 1); // takes the descriptor
         } else {
-            inline_body = body;
+            inline_body = *body;
         }
-        GVariant* parameters = call_parameters(
-            { text_of(arg(0)), text_of(arg(1)), text_of(arg(2)), text_of(arg(3)), std::move(inline_body) });
+        GVariant* parameters = call_parameters({ slot->nonce, text_of(arg(0)), origin_of_document(*state_of(page)),
+            std::string(*command), text_of(arg(1)), std::move(inline_body) });
         WebKitUserMessage* message = webkit_user_message_new_with_fd_list(CALL_MESSAGE, parameters, fds);
         if (fds)
             g_object_unref(fds);
         auto* pending = new PendingCall { JSC_VALUE(g_object_ref(done)) };
-        webkit_web_page_send_message_to_view(WEBKIT_WEB_PAGE(page), message, nullptr, on_answer, pending);
+        webkit_web_page_send_message_to_view(page, message, nullptr, on_answer, pending);
+        g_object_unref(page);
     } catch (const std::bad_alloc&) {
         g_error("bridge extension: out of memory");
     }
 }
 
-void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer)
+// listen(receiver)
+void client_listen(JSCValue* receiver, gpointer data)
+{
+    auto* slot = static_cast<DocumentSlot*>(data);
+    if (!jsc_value_is_function(receiver))
+        return;
+    WebKitWebPage* page = slot->current_page();
+    if (!page)
+        return;
+    PageState* state = state_of(page);
+    PageState::clear(state->receiver);
+    state->receiver = JSC_VALUE(g_object_ref(receiver));
+    g_object_unref(page);
+}
+
+// The relay's shellRelayOrigin(fn): fn() gives the document's origin.
+void relay_origin(JSCValue* origin_of, gpointer data)
+{
+    auto* page = static_cast<WebKitWebPage*>(g_weak_ref_get(static_cast<GWeakRef*>(data)));
+    if (!page)
+        return;
+    PageState* state = state_of(page);
+    if (state && jsc_value_is_function(origin_of) && !state->origin_of)
+        state->origin_of = JSC_VALUE(g_object_ref(origin_of));
+    g_object_unref(page);
+}
+
+void free_weak_ref(gpointer data)
+{
+    auto* ref = static_cast<GWeakRef*>(data);
+    g_weak_ref_clear(ref);
+    delete ref;
+}
+
+void set_function(JSCContext* context, JSCValue* object, const char* name, GCallback callback, gpointer data,
+    GDestroyNotify free_data, bool variadic)
+{
+    JSCValue* function = variadic
+        ? jsc_value_new_function_variadic(context, name, callback, data, free_data, G_TYPE_NONE)
+        : jsc_value_new_function(context, name, callback, data, free_data, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
+    if (object)
+        jsc_value_object_set_property(object, name, function);
+    else
+        jsc_context_set_value(context, name, function);
+    g_object_unref(function);
+}
+
+void on_page_world_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer)
 {
     if (!webkit_frame_is_main_frame(frame))
         return;
+    PageState* state = state_of(page);
+    if (!state)
+        return;
+    state->nonce = new_nonce();
+    PageState::clear(state->receiver);
+
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-    JSCValue* function = jsc_value_new_function_variadic(context, "shellNativeCall", G_CALLBACK(native_call), page,
-        nullptr, G_TYPE_NONE);
-    jsc_context_set_value(context, "shellNativeCall", function);
-    g_object_unref(function);
+    JSCValue* object = jsc_value_new_object(context, nullptr, nullptr);
+    set_function(context, object, "call", G_CALLBACK(client_call), new DocumentSlot(page, state->nonce),
+        DocumentSlot::free, true);
+    set_function(context, object, "listen", G_CALLBACK(client_listen), new DocumentSlot(page, state->nonce),
+        DocumentSlot::free, false);
+    jsc_context_set_value(context, CLIENT_GLOBAL, object);
+    g_object_unref(object);
     g_object_unref(context);
+}
+
+void on_bridge_world_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer)
+{
+    if (!webkit_frame_is_main_frame(frame))
+        return;
+    PageState* state = state_of(page);
+    if (!state)
+        return;
+    PageState::clear(state->origin_of);
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    auto* ref = new GWeakRef;
+    g_weak_ref_init(ref, page);
+    set_function(context, nullptr, RELAY_GLOBAL, G_CALLBACK(relay_origin), ref, free_weak_ref, false);
+    g_object_unref(context);
+}
+
+gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer)
+{
+    if (g_strcmp0(webkit_user_message_get_name(message), PUSH_MESSAGE) != 0)
+        return FALSE;
+    try {
+        PageState* state = state_of(page);
+        GVariant* parameters = webkit_user_message_get_parameters(message);
+        if (!state || !state->receiver || !parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(PUSH_PARAMETERS)))
+            return TRUE;
+        std::uint64_t nonce = 0;
+        std::uint32_t callback = 0;
+        g_variant_get_child(parameters, 0, "t", &nonce);
+        g_variant_get_child(parameters, 1, "u", &callback);
+        // A push meant for a document that has gone reaches nobody.
+        if (nonce != state->nonce)
+            return TRUE;
+        GVariant* inline_json = g_variant_get_child_value(parameters, 2);
+        JSCValue* receiver = JSC_VALUE(g_object_ref(state->receiver));
+        give_message_text(receiver, callback, inline_json, webkit_user_message_get_fd_list(message));
+        g_object_unref(receiver);
+        g_variant_unref(inline_json);
+    } catch (const std::bad_alloc&) {
+        g_error("bridge extension: out of memory");
+    }
+    return TRUE;
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer)
+{
+    g_object_set_data_full(G_OBJECT(page), PAGE_STATE_KEY, new PageState,
+        [](gpointer data) { delete static_cast<PageState*>(data); });
+    g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
 }
 
 } // namespace
@@ -219,12 +411,16 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 
 // The user data is the name of the bridge's script world, which the window
 // host gives every web process it starts.
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension*, const GVariant* data)
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+    const GVariant* data)
 {
     using namespace orv::host::linux_gtk;
     auto* name = const_cast<GVariant*>(data);
     if (!name || !g_variant_is_of_type(name, G_VARIANT_TYPE_STRING))
         return;
-    WebKitScriptWorld* world = webkit_script_world_new_with_name(g_variant_get_string(name, nullptr));
-    g_signal_connect(world, "window-object-cleared", G_CALLBACK(on_window_object_cleared), nullptr);
+    g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_page_world_cleared),
+        nullptr);
+    bridge_world = webkit_script_world_new_with_name(g_variant_get_string(name, nullptr));
+    g_signal_connect(bridge_world, "window-object-cleared", G_CALLBACK(on_bridge_world_cleared), nullptr);
 }
