@@ -195,12 +195,8 @@ def scenario_menus(args, display, home):
         xdotool(display, "key", "ctrl+shift+s")
         servers.state.release("report1")
         r1 = servers.state.wait_report("r1", 30)
-        pushes = b["handler"] != 0
-        if pushes:
-            got = wait_until(lambda: r1 and r1["got"] == ["go", "save"] and r1)
-            check(r1 and r1["got"] == ["go", "save"], "a click on a bar item and the accelerator reach the page's channel", r1)
-        else:
-            print("skip channel delivery: the page has no way to register a channel in this build")
+        check(b["handler"] != 0, "the page registers a channel for the items", b["handler"])
+        check(r1 and r1["got"] == ["go", "save"], "a click on a bar item and the accelerator reach the page's channel", r1)
         check(r1 is not None and not any(k.lower() == "s" for k in r1["keys"]),
               "the page does not see the accelerator's key", r1)
 
@@ -224,8 +220,7 @@ def scenario_menus(args, display, home):
         click(display, ox + 430, oy + 312)
         servers.state.release("report3")
         r3 = servers.state.wait_report("r3", 30)
-        if pushes:
-            check(r3 and r3["got"] == ["go", "save", "wrap", "pick"], "popup items reach the channel", r3)
+        check(r3 and r3["got"] == ["go", "save", "wrap", "pick"], "popup items reach the channel", r3)
 
         servers.state.release("change")
         c = servers.state.wait_report("changed", 30)

@@ -144,6 +144,7 @@ Result<void> GtkMenuDisplay::set_window_menu(std::string_view window_label, std:
 
 void GtkMenuDisplay::menu_changed()
 {
+    ++m_change;
     if (m_idle == 0)
         m_idle = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, on_idle, this, nullptr);
 }
@@ -162,12 +163,15 @@ void GtkMenuDisplay::rebuild_now()
         g_source_remove(m_idle);
         m_idle = 0;
     }
-    for (auto& [label, window] : m_windows)
-        rebuild(window);
+    for (auto& [label, window] : m_windows) {
+        if (window.built != m_change)
+            rebuild(window);
+    }
 }
 
 void GtkMenuDisplay::rebuild(Window& window)
 {
+    window.built = m_change;
     if (window.bar) {
         gtk_widget_destroy(window.bar);
         window.bar = nullptr;

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,7 @@ private:
         GtkAccelGroup* accelerators { nullptr };
         GtkWidget* bar { nullptr };
         std::weak_ptr<plugins::MenuNode> menu;
+        std::uint64_t built { 0 }; // the change the bar shows
     };
     struct ItemContext;
 
@@ -65,6 +67,7 @@ private:
     Activated m_activated;
     std::map<std::string, Window, std::less<>> m_windows;
     guint m_idle { 0 };
+    std::uint64_t m_change { 0 }; // counts the trees' changes
 };
 
 } // namespace orv::host::linux_gtk
