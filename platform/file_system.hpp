@@ -24,11 +24,12 @@ struct FileMetadata {
 inline constexpr std::uint64_t NO_SIZE_LIMIT = ~std::uint64_t { 0 };
 
 // The whole content of a regular file of at most `max_size` bytes.
-// Interrupted calls are retried. Never waits for another process: a path
+// Interrupted calls are retried. Never blocks on a special file: a path
 // that names a FIFO, a device or a socket fails at once with NotAFile, a
 // folder with the system's error, and a file larger than `max_size` fails
 // with TooLarge from its size, before anything is read (also when it grows
-// past the limit while being read).
+// past the limit while being read). Windows: a file that another process
+// holds without sharing reading is waited for about a second.
 [[nodiscard]] IoResult<Bytes> read_file(const NativePath& path, std::uint64_t max_size = NO_SIZE_LIMIT);
 
 // Makes `path` a file whose whole content is `bytes`, replacing an earlier
@@ -45,12 +46,20 @@ inline constexpr std::uint64_t NO_SIZE_LIMIT = ~std::uint64_t { 0 };
 // Linux: the saver holds a lock on its temporary file; each write first
 // removes the temporary files of earlier writes to the same path that no
 // process holds (a writer that was killed), and nothing else.
+//
+// Windows: a file that another process holds for a moment (a scanner, an
+// indexer, a backup tool) is waited for, about a second in all, before the
+// failure is given. When a failed ReplaceFileW has already taken the earlier
+// file away, the temporary file, now the only copy, is moved into its place
+// (success), or kept beside it when even that fails.
 [[nodiscard]] IoResult<void> write_file_atomic(const NativePath& path, std::span<const std::uint8_t> bytes);
 
 // Creates the folder and every missing folder above it. A folder that
 // already exists, also one that another process has just made, is success;
 // anything else in the way is a failure with the system's error. Linux:
 // each folder made is flushed into its parent before the next step.
+// Windows: a folder whose name ends with a dot or a blank gets the name that
+// the paths of files inside it lead to ("a." is "a", "a " keeps its blank).
 [[nodiscard]] IoResult<void> create_dir_all(const NativePath& path);
 
 } // namespace orv::platform

@@ -76,4 +76,18 @@ std::optional<std::vector<ResolvedAccessEntry>> resolve_command_access(const Run
     return granting;
 }
 
+bool grants_origin(const RuntimeAuthority& authority, std::string_view window_label, std::string_view webview_label,
+    const CallOrigin& origin)
+{
+    for (const auto& [command, entries] : authority.allowed_commands()) {
+        if (!any_entry_matches(entries, window_label, webview_label, origin))
+            continue;
+        auto denied = authority.denied_commands().find(command);
+        if (denied == authority.denied_commands().end()
+            || !any_entry_matches(denied->second, window_label, webview_label, origin))
+            return true;
+    }
+    return false;
+}
+
 } // namespace orv::acl

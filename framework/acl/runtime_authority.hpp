@@ -67,4 +67,9 @@ std::optional<std::vector<ResolvedAccessEntry>> resolve_command_access(const Run
     std::string_view command, std::string_view window_label, std::string_view webview_label,
     const CallOrigin& origin);
 
+// Whether any command is granted to a page of `origin` in the labelled
+// window or webview: the origins the tables admit at all.
+bool grants_origin(const RuntimeAuthority& authority, std::string_view window_label, std::string_view webview_label,
+    const CallOrigin& origin);
+
 } // namespace orv::acl

@@ -9,6 +9,7 @@
 #include "framework/ipc/invoke_key.hpp"
 #include "framework/plugins/menu/menu_plugin.hpp"
 #include "framework/plugins/portable_plugins.hpp"
+#include "framework/ipc/navigation_gate.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,7 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
     setup.own_scheme = names.scheme;
     setup.data_folder = names.data_folder;
     setup.bridge_name = names.bridge;
+    setup.own_origin = own_origin;
     std::optional<std::string> csp = m.config.app.security.csp;
     const assets::AssetProvider* provider = &m.assets;
     setup.serve_own_origin = [provider, csp, own_origin](std::string_view url) {
@@ -109,6 +111,11 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
     }
     setup.bridge = state->bridge.get();
     setup.menus = std::move(menus);
+    setup.document_origin = [own_origin](std::string_view url) { return ipc::document_origin(url, own_origin); };
+    const acl::RuntimeAuthority* authority = &m.runtime_authority;
+    setup.top_level_allowed = [authority, own_origin](std::string_view label, std::string_view url) {
+        return ipc::may_be_top_level(*authority, own_origin, label, url);
+    };
 
     if (auto opened = host::init_toolkit(); !opened)
         return make_error(std::move(opened.error()));

@@ -41,6 +41,7 @@ struct HostSetup {
     std::string data_folder;
     // The bridge's web-process extension, NAME.so, and its script world.
     std::string bridge_name;
+    std::string own_origin; // of the pages under `own_scheme`, as `document_origin` names it
     std::function<OwnOriginResponse(std::string_view url)> serve_own_origin;
     // Scripts run at the start of every top-level document, never in frames,
     // in list order.
@@ -53,6 +54,11 @@ struct HostSetup {
     std::shared_ptr<plugins::MenuDisplay> menus;
     // Calls over the command bridge; must outlive the event loop.
     const ipc::Bridge* bridge { nullptr };
+    // The origin of a document at a URL as calls from it are checked
+    // (nothing when opaque), and whether a window's top-level document may
+    // come from a URL. Unset: the window shows only what the host loads.
+    std::function<std::optional<std::string>(std::string_view url)> document_origin;
+    std::function<bool(std::string_view window_label, std::string_view url)> top_level_allowed;
 };
 
 // Opens the display. Fails with a description when it cannot be opened.

@@ -1,5 +1,7 @@
 #include "platform/file_system.hpp"
 
+#include "platform/windows/busy_retry_windows.hpp"
+#include "platform/windows/place_file_windows.hpp"
 #include "platform/windows/temp_name_windows.hpp"
 #include "platform/windows/unique_handle_windows.hpp"
 
@@ -12,6 +14,7 @@ namespace orv::platform {
 
 namespace {
 
+using windows_detail::FileIdentity;
 using windows_detail::UniqueHandle;
 
 // ReadFile and WriteFile count bytes in 32 bits.
@@ -52,6 +55,19 @@ std::wstring parent_of(std::wstring path)
         path.pop_back();
     if (!path.empty() && path.back() == L':')
         path += L'\\';
+    return path;
+}
+
+// Windows drops the final dots and blanks of the last name of a path, but
+// of a name with a separator after it only one final dot: "Acme Inc.\x"
+// is "Acme Inc\x", while "Inc \x" keeps its blank and "Inc..\x" is
+// "Inc.\x". A folder whose name ends so is therefore made and looked at
+// through its path with a separator after it, so that it gets the name that
+// the paths of the files inside it lead to.
+std::wstring as_folder_above_its_files(const std::wstring& path)
+{
+    if (!path.empty() && (path.back() == L'.' || path.back() == L' '))
+        return path + L'\\';
     return path;
 }
 
@@ -98,19 +114,28 @@ std::int64_t read_full(HANDLE file, std::uint8_t* data, std::size_t size)
 struct TempFile {
     UniqueHandle handle;
     std::wstring path;
+    FileIdentity identity;
 };
 
 IoResult<TempFile> create_temp_beside(const SplitPath& target)
 {
     constexpr int ATTEMPTS = 8;
     for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
-        std::wstring name = windows_detail::random_temp_name(L"." + target.name);
+        std::wstring name = windows_detail::random_temp_name();
         if (name.empty())
             return IoFailure(last_os_error());
         std::wstring path = target.folder + L'\\' + name;
         UniqueHandle handle(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (handle.valid())
-            return TempFile { std::move(handle), std::move(path) };
+        if (handle.valid()) {
+            auto identity = windows_detail::identity_of(handle.get());
+            if (!identity) {
+                IoError error = last_os_error();
+                handle = UniqueHandle();
+                ::DeleteFileW(path.c_str());
+                return IoFailure(std::move(error));
+            }
+            return TempFile { std::move(handle), std::move(path), *identity };
+        }
         DWORD error = ::GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             return IoFailure(os_error(static_cast<int>(error)));
@@ -125,21 +150,6 @@ IoResult<void> fill_temp(TempFile& temp, std::span<const std::uint8_t> bytes)
     if (!write_all(temp.handle.get(), bytes) || !::FlushFileBuffers(temp.handle.get()))
         return IoFailure(last_os_error());
     if (!temp.handle.release_and_close())
-        return IoFailure(last_os_error());
-    return {};
-}
-
-// ReplaceFileW keeps the replaced file's identity and attributes, but only
-// for a file: given a folder it fails on Windows and moves the folder away
-// under Wine, so a folder in the way goes to MoveFileExW, which refuses it.
-IoResult<void> put_in_place(const std::wstring& temp, const std::wstring& target)
-{
-    DWORD attributes = ::GetFileAttributesW(target.c_str());
-    bool file_exists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-    BOOL moved = file_exists
-        ? ::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-        : ::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!moved)
         return IoFailure(last_os_error());
     return {};
 }
@@ -169,8 +179,15 @@ bool is_regular_file(const NativePath& path)
 
 IoResult<Bytes> read_file(const NativePath& path, std::uint64_t max_size)
 {
-    UniqueHandle handle = open_existing(path.c_str(), GENERIC_READ, FILE_ATTRIBUTE_NORMAL);
-    if (!handle.valid())
+    // Another process that holds the file without sharing reading is waited
+    // out for a moment; a folder refuses to be read for good.
+    UniqueHandle handle;
+    auto opened = [&] {
+        handle = open_existing(path.c_str(), GENERIC_READ, FILE_ATTRIBUTE_NORMAL);
+        return handle.valid();
+    };
+    auto worth_waiting = [&](DWORD error) { return windows_detail::is_busy_error(error) && !is_directory(path.native()); };
+    if (!windows_detail::retry_while(opened, worth_waiting))
         return IoFailure(last_os_error());
     LARGE_INTEGER size {};
     if (!::GetFileSizeEx(handle.get(), &size))
@@ -206,12 +223,13 @@ IoResult<void> write_file_atomic(const NativePath& path, std::span<const std::ui
     if (!temp)
         return IoFailure(temp.error());
 
-    auto done = fill_temp(*temp, bytes);
-    if (done)
-        done = put_in_place(temp->path, path.native());
-    if (!done)
-        ::DeleteFileW(temp->path.c_str());
-    return done;
+    if (auto filled = fill_temp(*temp, bytes); !filled) {
+        // Nothing but our own temporary file has been touched.
+        temp->handle = UniqueHandle();
+        (void)windows_detail::retry_while_busy([&] { return ::DeleteFileW(temp->path.c_str()) != 0; });
+        return filled;
+    }
+    return windows_detail::place_file(temp->path, temp->identity, path.native());
 }
 
 IoResult<void> create_dir_all(const NativePath& path)
@@ -219,7 +237,8 @@ IoResult<void> create_dir_all(const NativePath& path)
     const std::wstring& text = path.native();
     if (text.empty())
         return {};
-    if (::CreateDirectoryW(text.c_str(), nullptr))
+    std::wstring folder = as_folder_above_its_files(text);
+    if (::CreateDirectoryW(folder.c_str(), nullptr))
         return {};
     DWORD error = ::GetLastError();
     if (error == ERROR_PATH_NOT_FOUND) {
@@ -229,11 +248,11 @@ IoResult<void> create_dir_all(const NativePath& path)
         auto above = create_dir_all(NativePath(parent));
         if (!above)
             return above;
-        if (::CreateDirectoryW(text.c_str(), nullptr))
+        if (::CreateDirectoryW(folder.c_str(), nullptr))
             return {};
         error = ::GetLastError();
     }
-    if (is_directory(text))
+    if (is_directory(folder))
         return {};
     return IoFailure(os_error(static_cast<int>(error)));
 }

@@ -3,6 +3,8 @@ set(ORV_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/path_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/io_error_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_system_windows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/busy_retry_windows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/place_file_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dir_listing_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/known_folders_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temp_name_windows.cpp

@@ -9,18 +9,19 @@
 
 namespace orv::platform::windows_detail {
 
-std::wstring random_temp_name(const std::wstring& stem)
+std::wstring random_temp_name()
 {
-    std::array<std::uint8_t, 8> random {};
+    constexpr int CHARACTERS = 5;
+    std::array<std::uint8_t, CHARACTERS> random {};
     if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, random.data(), static_cast<ULONG>(random.size()),
             BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
         return {};
-    static constexpr wchar_t HEX[] = L"0123456789abcdef";
-    std::wstring name = stem + L'.';
-    for (std::uint8_t byte : random) {
-        name += HEX[byte >> 4];
-        name += HEX[byte & 0xF];
-    }
+    // Letters of one case only: names differ in more than case on every
+    // file system.
+    static constexpr wchar_t DIGITS[] = L"0123456789abcdefghijklmnopqrstuv";
+    std::wstring name = L"~";
+    for (std::uint8_t byte : random)
+        name += DIGITS[byte & 0x1F];
     return name + L".tmp";
 }
 

@@ -1,6 +1,8 @@
 """The test shop's HTTP server: serves the pages under pages/ on
-127.0.0.1:3000 (the shop) and on 127.0.0.2:3001 (a foreign loopback address),
-collects what the pages report and lets a page wait for the driver.
+127.0.0.1:3000 (the shop), on 127.0.0.2:3001 (a foreign loopback address) and
+on 127.0.0.1:4000 (another port of the shop's address), collects what the
+pages report and lets a page wait for the driver. /redirect?to=URL answers
+with a redirect to URL; a page the driver marked gone answers 404.
 
 Run alone (python3 server.py [--page shop.html]) it serves the demo shop for
 scripts/run until it is stopped.
@@ -11,29 +13,40 @@ import json
 import os
 import threading
 import time
+import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 SHOP = ("127.0.0.1", 3000)
 FOREIGN = ("127.0.0.2", 3001)
+OTHER_PORT = ("127.0.0.1", 4000)
 
 
 class State:
     def __init__(self, root_page):
         self.root_page = root_page
         self.reports = {}
+        self.counts = {}
         self.released = set()
+        self.gone = set()
         self.condition = threading.Condition()
 
     def report(self, name, value):
         with self.condition:
             self.reports[name] = value
+            self.counts[name] = self.counts.get(name, 0) + 1
             self.condition.notify_all()
 
     def wait_report(self, name, timeout):
         with self.condition:
             self.condition.wait_for(lambda: name in self.reports, timeout)
             return self.reports.get(name)
+
+    def wait_count(self, name, count, timeout):
+        """Waits until `name` was reported `count` times; gives how many times it was."""
+        with self.condition:
+            self.condition.wait_for(lambda: self.counts.get(name, 0) >= count, timeout)
+            return self.counts.get(name, 0)
 
     def release(self, name):
         with self.condition:
@@ -60,7 +73,10 @@ def handler_for(state):
             for name, value in headers:
                 self.send_header(name, value)
             self.end_headers()
-            self.wfile.write(data)
+            try:
+                self.wfile.write(data)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # a navigation of the page aborted its request
 
         def do_GET(self):
             path = self.path.split("?", 1)[0]
@@ -70,11 +86,14 @@ def handler_for(state):
             if path.startswith("/mark/"):
                 state.report(path[len("/mark/"):], time.monotonic())
                 return self.send(200, "marked")
+            if path == "/redirect":
+                query = urllib.parse.parse_qs(self.path.split("?", 1)[1] if "?" in self.path else "")
+                return self.send(302, "moved", headers=[("Location", query.get("to", ["/"])[0])])
             if path == "/":
                 path = "/" + state.root_page
             name = os.path.basename(path)
             file = os.path.join(PAGES, name)
-            if not os.path.isfile(file):
+            if not os.path.isfile(file) or name in state.gone:
                 return self.send(404, "not found")
             headers = []
             if name.startswith("sandboxed"):
@@ -109,13 +128,15 @@ def handler_for(state):
 class TestServers:
     """Both servers in threads of this process; stop() ends them."""
 
-    def __init__(self, root_page="shop.html", foreign=True):
+    def __init__(self, root_page="shop.html", foreign=True, other_port=False):
         self.state = State(root_page)
         ThreadingHTTPServer.allow_reuse_address = True
         ThreadingHTTPServer.daemon_threads = True
         self.servers = [ThreadingHTTPServer(SHOP, handler_for(self.state))]
         if foreign:
             self.servers.append(ThreadingHTTPServer(FOREIGN, handler_for(self.state)))
+        if other_port:
+            self.servers.append(ThreadingHTTPServer(OTHER_PORT, handler_for(self.state)))
         self.threads = [threading.Thread(target=s.serve_forever, daemon=True) for s in self.servers]
         for thread in self.threads:
             thread.start()

@@ -60,6 +60,17 @@ class Shell:
         self.stderr.seek(0)
         return self.stderr.read()
 
+    def wait_error_text(self, text, timeout):
+        """Waits until standard error holds `text`; gives whether it did."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if text in self.error_text():
+                return True
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.2)
+        return text in self.error_text()
+
 
 def xtool(args, display, *command):
     env = dict(os.environ, DISPLAY=display)
@@ -185,14 +196,12 @@ def scenario_shop(args, display, home):
         check(taken.returncode == 0 and os.path.getsize(shot) > 0, "a screenshot of the shop page is saved: " + shot)
         servers.state.release("shop")
 
-        f = servers.state.wait_report("foreign", PATIENCE)
-        check(f is not None, "the page of another loopback address reported")
-        if f:
-            check(f["shellAtStart"] == "object", "a top-level page of another address gets __SHELL__ too")
-            for key in ("dataDir", "save", "persist"):
-                command = {"dataDir": "local_data_dir", "save": "save_shop_db", "persist": "persist_shop_db"}[key]
-                check(error_text(f[key]) == "Command " + command + " not allowed by ACL",
-                      "refused by the ACL from http://127.0.0.2:3001: " + command, f[key])
+        # A page of another address never becomes the top-level document, so
+        # no call can come from one; the unit tests hold the ACL's refusals.
+        check(shell.wait_error_text(refusal("http://127.0.0.2:3001/foreign.html"), 60),
+              "the window refuses to go to a page of another loopback address", shell.error_text())
+        check(servers.state.wait_report("foreign", 0) is None, "the page of another address never ran in the window")
+        servers.state.release("foreignRefused")
         s = servers.state.wait_report("sandboxed", PATIENCE)
         check(s is not None, "the sandboxed page reported")
         if s:
@@ -210,6 +219,202 @@ def scenario_shop(args, display, home):
     finally:
         shell.stop()
         servers.stop()
+
+
+def refusal(url):
+    return "navigation of the window to " + url + " refused"
+
+
+def scenario_navigation(args, display, home):
+    env = environment.shell_environment(display, home)
+    servers = TestServers("navigation.html", other_port=True)
+    shell = Shell(args.shell, env, args.out, "navigation")
+    state = servers.state
+    try:
+        start = state.wait_report("navigationStart", 120)
+        check(start is not None and start["shellAtStart"] == "object",
+              "the start page sends the window on to the shop", start)
+        if start is None:
+            return
+        frame_target = "http://127.0.0.1:4000/landed.html?by=frame"
+        check(shell.wait_error_text(refusal(frame_target), 60),
+              "a cross-origin frame cannot move the window without a click, even to an allowed origin",
+              shell.error_text())
+        state.release("frame")
+        after = state.wait_report("afterFrame", 60)
+        check(after is not None and after["href"] == start["href"], "the window stays on the shop", after)
+
+        check(shell.wait_error_text(refusal("http://127.0.0.2:3001/foreign.html?by=top"), 60),
+              "the shop's own script cannot send the window to a foreign origin", shell.error_text())
+        state.release("foreign")
+        check(state.wait_report("afterForeign", 60) is not None, "the shop still runs after the refusal")
+
+        check(shell.wait_error_text(refusal("http://127.0.0.2:3001/foreign.html?by=redirect"), 60),
+              "a redirect cannot take the window to a foreign origin", shell.error_text())
+        state.release("redirect")
+        check(state.wait_report("afterRedirect", 60) is not None, "the shop still runs after the refused redirect")
+        check(state.wait_report("foreign", 0) is None, "no foreign page ran in the window")
+
+        landed = state.wait_report("landed-top", 60)
+        check(landed is not None, "the shop can send the window to another port of its own address",
+              state.wait_report("landed-frame", 0))
+        if landed:
+            check(landed["orgs"] == {"ok": []}, "the page there gets the commands the table grants it", landed)
+
+        # The page there holds a foreign frame that moves the window when
+        # clicked; the click may come before the frame takes input, so again.
+        check(state.wait_report("clickFrameReady", 60) is not None, "the frame to click is loaded")
+        clicked = None
+        deadline = time.monotonic() + 60
+        while clicked is None and time.monotonic() < deadline:
+            xtool(args, display, "click", WINDOW_TITLE, "200", "150")
+            clicked = state.wait_report("landed-click", 2)
+        check(clicked is not None and clicked["origin"] == "http://127.0.0.1:3000",
+              "with the user's click a cross-origin frame may send the window to an allowed origin", clicked)
+        close_and_wait(args, display, shell)
+    finally:
+        shell.stop()
+        servers.stop()
+
+
+def web_processes(parent):
+    """The pids of the web processes the shell `parent` started."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+        if ppid == parent and name.startswith("WebKitWebProces"):
+            found.append(int(entry))
+    return found
+
+
+def inspected_titles(port):
+    """The titles of the pages the inspector server lists."""
+    import html
+    import re
+    import urllib.request
+    try:
+        with urllib.request.urlopen("http://127.0.0.1:%d/" % port, timeout=10) as answer:
+            page = answer.read().decode("utf-8", "replace")
+    except OSError:
+        return []
+    return [html.unescape(t) for t in re.findall(r'<div class="targetname">(.*?)</div>', page)]
+
+
+def count_pixels(png_file, rgb):
+    """How many pixels of an 8-bit RGB PNG (as xtool saves them) have the colour `rgb`."""
+    import struct
+    import zlib
+    with open(png_file, "rb") as f:
+        data = f.read()
+    at, idat, width, height = 8, b"", 0, 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if (depth, colour) != (8, 2):
+                raise ValueError("not an 8-bit RGB PNG")
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw, stride, previous, count = zlib.decompress(idat), width * 3, bytearray(width * 3), 0
+    target = bytes(rgb)
+    for y in range(height):
+        kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = row[x - 3] if x >= 3 else 0
+            up, corner = previous[x], previous[x - 3] if x >= 3 else 0
+            if kind == 1:
+                row[x] = (row[x] + left) & 0xFF
+            elif kind == 2:
+                row[x] = (row[x] + up) & 0xFF
+            elif kind == 3:
+                row[x] = (row[x] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                row[x] = (row[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+        count += sum(1 for x in range(0, stride, 3) if row[x:x + 3] == target)
+        previous = row
+    return count
+
+
+def scenario_crash(args, display, home):
+    env = environment.shell_environment(display, home)
+    # The inspector's target list is how the test reads the shown page's title.
+    inspector = 9222
+    env["WEBKIT_INSPECTOR_HTTP_SERVER"] = "127.0.0.1:%d" % inspector
+    servers = TestServers("crash.html", foreign=False)
+    shell = Shell(args.shell, env, args.out, "crash")
+    state = servers.state
+    try:
+        check(state.wait_count("crashShop", 1, 120) == 1, "the shop loads")
+        for end in (1, 2, 3):
+            killed = web_processes(shell.process.pid)
+            check(killed, "end %d: the shell has a web process to end" % end)
+            for pid in killed:
+                os.kill(pid, signal.SIGKILL)
+            if end < 3:
+                check(state.wait_count("crashShop", end + 1, 120) == end + 1,
+                      "end %d: the window loads the start page again, and so the shop" % end)
+                shop = state.wait_report("crashShop", 0)
+                check(shop["orgs"] == {"ok": []}, "end %d: the shop that came back can call the shell" % end, shop)
+        check(shell.wait_error_text("the view stopped", 60), "the third end within a minute stops the view",
+              shell.error_text())
+        deadline = time.monotonic() + 60
+        titles = []
+        while time.monotonic() < deadline and "The view stopped" not in titles:
+            titles = inspected_titles(inspector)
+            time.sleep(0.5)
+        check("The view stopped" in titles, "the window shows the page that says the view stopped", titles)
+        # The page is painted some time after it loaded: its teal heading shows when.
+        shot = os.path.join(args.out, "e2e-view-stopped.png")
+        painted = 0
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and painted < 100:
+            if xtool(args, display, "screenshot", shot).returncode == 0:
+                painted = count_pixels(shot, (0x0d, 0x94, 0x88))
+            time.sleep(0.5)
+        check(painted >= 100, "a screenshot of that page, with its heading painted, is saved: " + shot, painted)
+        check(state.wait_count("crashShop", 4, 5) == 3, "the shop is not loaded a fourth time")
+        close_and_wait(args, display, shell)
+    finally:
+        shell.stop()
+        servers.stop()
+
+
+def scenario_service_worker(args, display, home):
+    env = environment.shell_environment(display, home)
+    for run, page in (("seed", "worker_seed.html"), ("check", "worker_check.html")):
+        servers = TestServers(page, foreign=False)
+        if run == "check":
+            servers.state.gone.add("worker.js")
+        shell = Shell(args.shell, env, args.out, "worker-" + run)
+        try:
+            if run == "seed":
+                seed = servers.state.wait_report("workerSeed", 60)
+                check(seed is not None, "seed: the page reported", seed)
+                print("     the worker's registration in the first run: " + json.dumps(seed))
+            else:
+                got = servers.state.wait_report("workerCheck", 60)
+                check(got is not None and not got["controlled"],
+                      "the next run's page comes from the server, no worker controls it", got)
+                check(servers.state.wait_report("workerAnswered", 0) is None,
+                      "no worker of an earlier run answers the start page's navigation",
+                      servers.state.wait_report("workerAnswered", 0))
+            if wait_window(args, display):
+                close_and_wait(args, display, shell)
+        finally:
+            shell.stop()
+            servers.stop()
 
 
 def scenario_persist(args, display, home):
@@ -410,8 +615,8 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--skip", metavar="REASON", help="skip the scenario (exit 77), saying why")
     parser.add_argument("--build", help="the build tree, for the install scenario")
-    parser.add_argument("scenario", choices=["shop", "persist", "no-display", "client", "push", "no-extension",
-                                             "installed"])
+    parser.add_argument("scenario", choices=["shop", "persist", "navigation", "crash", "service-worker", "no-display",
+                                             "client", "push", "no-extension", "installed"])
     args = parser.parse_args()
     if args.skip:
         print("skipped: " + args.skip)
@@ -434,6 +639,12 @@ def main():
                 scenario_no_extension(args, display, home)
             elif args.scenario == "installed":
                 scenario_installed(args, display, home)
+            elif args.scenario == "navigation":
+                scenario_navigation(args, display, home)
+            elif args.scenario == "crash":
+                scenario_crash(args, display, home)
+            elif args.scenario == "service-worker":
+                scenario_service_worker(args, display, home)
             else:
                 scenario_no_display(args, home)
     finally:

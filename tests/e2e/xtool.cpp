@@ -9,9 +9,12 @@
 //                            request is not sent before the toolkit handles
 //                            the window's protocols (exit 3 when no answer)
 //   xtool screenshot FILE    saves the whole screen as PNG
+//   xtool click TITLE X Y    clicks the first mouse button at X, Y inside
+//                            that window, as the user's own input does
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -19,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -142,6 +146,21 @@ int close_window(Display* display, Window window)
     return 0;
 }
 
+// Through the X server's input, so that the page sees the user's activation.
+int click(Display* display, Window window, const char* x_text, const char* y_text)
+{
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), std::atoi(x_text), std::atoi(y_text), &x, &y,
+        &child);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    return 0;
+}
+
 int screenshot(const char* file)
 {
     GdkWindow* root = gdk_get_default_root_window();
@@ -162,8 +181,9 @@ int screenshot(const char* file)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || !gdk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "usage: xtool window|icon|close|screenshot ARG (with DISPLAY set)\n");
+    bool clicking = argc == 5 && std::strcmp(argv[1], "click") == 0;
+    if ((argc != 3 && !clicking) || !gdk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "usage: xtool window|icon|close|screenshot ARG, or click TITLE X Y (with DISPLAY set)\n");
         return 2;
     }
     if (std::strcmp(argv[1], "screenshot") == 0)
@@ -180,5 +200,7 @@ int main(int argc, char** argv)
         return print_icon(display, window);
     if (std::strcmp(argv[1], "close") == 0)
         return close_window(display, window);
+    if (clicking)
+        return click(display, window, argv[3], argv[4]);
     return 2;
 }

@@ -238,8 +238,9 @@ TEST_F(StoreCommands, EveryCommandNeedsTheRoamingFolder)
 
 TEST_F(StoreCommands, RefusedIdentifiersTouchNothing)
 {
-    const std::string_view refused[] = { "", ".", "..", "a\\b", "\\a", "a\\", "..\\x", "a/b", "/a", "a/", "../x", "C:", "C:x", "a:b",
-        std::string_view("a\0b", 3), "org.", "org ", "CON", "con.txt", "Nul", "aux.tar.gz", "COM1", "lpt9.db" };
+    const std::string_view refused[] = { "", ".", "..", "...", "a\\b", "\\a", "a\\", "..\\x", "a/b", "/a", "a/", "../x", "C:", "C:x",
+        "a:b", std::string_view("a\0b", 3), "CON", "con.txt", "Nul", "aux.tar.gz", "COM1", "lpt9.db", "CONIN$", "conout$.log", "COM0",
+        "LPT\xC2\xB9", "con .x", "PRN " };
     for (std::string_view org_id : refused) {
         for (const char* command : { "load_shop_db", "persist_shop_db" }) {
             auto result = with_org_id(command, org_id);
@@ -250,12 +251,32 @@ TEST_F(StoreCommands, RefusedIdentifiersTouchNothing)
     }
     EXPECT_FALSE(fs::exists(store_root()));
 
-    for (std::string_view org_id : { "a.b", "org 17", ".x", "caf\xC3\xA9", "CONSOLE", "COM0", "COM10", "LPT", "con-x", " lead" }) {
+    for (std::string_view org_id : { "a.b", "org 17", ".x", "caf\xC3\xA9", "CONSOLE", "COM10", "LPT", "con-x", " lead", "...x" }) {
         auto persisted = with_org_id("persist_shop_db", org_id);
         ASSERT_TRUE(persisted.ok()) << org_id << ": " << persisted.text;
         EXPECT_EQ(answer_json(persisted)["path"], text_of(snapshot(org_id)));
         EXPECT_TRUE(fs::is_directory(org_folder(org_id))) << org_id;
     }
+}
+
+// A final dot or blank belongs to the identifier like any other character:
+// each of these organisations keeps a snapshot of its own.
+TEST_F(StoreCommands, IdentifiersEndingWithADotOrABlankSaveAndLoad)
+{
+    const std::pair<std::string_view, std::string_view> saved[] = {
+        { "Acme Inc.", "QWNtZSBJbmMu" },
+        { "Acme Inc ", "QWNtZSBJbmMg" },
+        { "Acme Inc. ", "QWNtZSBJbmMuIA==" },
+        { "Dots..", "RG90cy4u" },
+    };
+    for (auto [org_id, data] : saved) {
+        auto result = save(org_id, data);
+        ASSERT_TRUE(result.ok()) << "[" << org_id << "]: " << result.text;
+        EXPECT_EQ(answer_json(result), nlohmann::json({ { "path", text_of(snapshot(org_id)) } }));
+        EXPECT_EQ(with_org_id("persist_shop_db", org_id).text, result.text);
+    }
+    for (auto [org_id, data] : saved)
+        EXPECT_EQ(answer_json(load(org_id)), data) << "[" << org_id << "]";
 }
 
 TEST_F(StoreCommands, FolderThatCannotBeCreatedGivesTheSystemText)

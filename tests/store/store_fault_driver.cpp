@@ -24,9 +24,15 @@
 
 namespace {
 
+// A success as the JSON the page would receive: a string answer quoted.
 void print(const orv::store::CommandAnswer& answer)
 {
-    std::printf("%s %s\n", answer ? "ok" : "error", answer ? answer->c_str() : answer.error().c_str());
+    if (!answer) {
+        std::printf("error %s\n", answer.error().c_str());
+        return;
+    }
+    const bool quoted = answer->kind == orv::ipc::AnswerKind::String;
+    std::printf("ok %s%s%s\n", quoted ? "\"" : "", answer->text.c_str(), quoted ? "\"" : "");
 }
 
 void list(const char* folder)

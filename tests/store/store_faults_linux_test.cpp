@@ -184,7 +184,7 @@ protected:
         return call_command("save_shop_db", nlohmann::json { { "orgId", "org" }, { "dataBase64", base64 } });
     }
 
-    static std::string loaded() { return call_command("load_shop_db", nlohmann::json { { "orgId", "org" } }).text; }
+    static std::string loaded() { return json_or_error_text(call_command("load_shop_db", nlohmann::json { { "orgId", "org" } })); }
 
     static std::vector<std::string> entries(const fs::path& folder)
     {

@@ -1,11 +1,8 @@
 #include "tests/platform/store_sandbox.hpp"
 #include "tests/store/call_command.hpp"
+#include "tests/windows/system_data_protection.hpp"
 
 #include <gtest/gtest.h>
-
-#include <windows.h>
-
-#include <dpapi.h>
 
 // The protected snapshot file as a format: "OVENC1\n" and then a blob that
 // the system's own calls read and write, with no description and no
@@ -16,42 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string MAGIC = "OVENC1\n";
-
-struct Unprotected {
-    bool ok { false };
-    std::string plain;
-    std::wstring description;
-};
-
-Unprotected system_unprotect(std::string_view blob, std::string_view entropy = {})
-{
-    DATA_BLOB input { static_cast<DWORD>(blob.size()), reinterpret_cast<BYTE*>(const_cast<char*>(blob.data())) };
-    DATA_BLOB extra { static_cast<DWORD>(entropy.size()), reinterpret_cast<BYTE*>(const_cast<char*>(entropy.data())) };
-    DATA_BLOB output {};
-    LPWSTR description = nullptr;
-    Unprotected result;
-    result.ok = ::CryptUnprotectData(&input, &description, entropy.empty() ? nullptr : &extra, nullptr, nullptr,
-        CRYPTPROTECT_UI_FORBIDDEN, &output);
-    if (result.ok) {
-        result.plain.assign(reinterpret_cast<const char*>(output.pbData), output.cbData);
-        result.description = description ? description : L"(none)";
-        ::LocalFree(output.pbData);
-        ::LocalFree(description);
-    }
-    return result;
-}
-
-std::string system_protect(std::string_view plain, std::string_view entropy = {})
-{
-    DATA_BLOB input { static_cast<DWORD>(plain.size()), reinterpret_cast<BYTE*>(const_cast<char*>(plain.data())) };
-    DATA_BLOB extra { static_cast<DWORD>(entropy.size()), reinterpret_cast<BYTE*>(const_cast<char*>(entropy.data())) };
-    DATA_BLOB output {};
-    if (!::CryptProtectData(&input, nullptr, entropy.empty() ? nullptr : &extra, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output))
-        return {};
-    std::string blob(reinterpret_cast<const char*>(output.pbData), output.cbData);
-    ::LocalFree(output.pbData);
-    return blob;
-}
 
 class SnapshotFormatWindows : public StoreSandbox {
 protected:

@@ -106,8 +106,10 @@ void StoreSandbox::TearDown()
     if (!m_state->active)
         return;
     EXPECT_TRUE(write_app_data_value(m_state->saved_app_data));
+    // Through the path's literal form: a name that ends with a dot or a
+    // blank is not reached through the ordinary one.
     std::error_code ignored;
-    std::filesystem::remove_all(m_state->scratch, ignored);
+    std::filesystem::remove_all(L"\\\\?\\" + m_state->scratch.native(), ignored);
 }
 
 const std::filesystem::path& StoreSandbox::roaming() const

@@ -1,8 +1,11 @@
 #include "framework/host/host.hpp"
 
 #include "framework/host/linux/gtk_menu_display.hpp"
+#include "framework/host/linux/navigation_policy.hpp"
 #include "framework/host/linux/own_scheme.hpp"
 #include "framework/host/linux/extension_bridge.hpp"
+#include "framework/host/linux/service_workers.hpp"
+#include "framework/host/linux/web_process_recovery.hpp"
 #include "framework/host/linux/web_profile.hpp"
 #include "framework/host/panic.hpp"
 #include "platform/heap.hpp"
@@ -36,22 +39,6 @@ struct HostState {
     std::vector<std::unique_ptr<WindowState>> windows;
     int open_windows { 0 };
 };
-
-// The shell never loads local files: a file dropped onto the window would
-// otherwise replace the page.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
-{
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
-        return FALSE;
-    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
-    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri && g_ascii_strncasecmp(uri, "file:", 5) == 0) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    return FALSE;
-}
 
 gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
 {
@@ -131,7 +118,9 @@ void create_window(HostState& host, const WindowOptions& options)
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", host.context,
         "user-content-manager", manager, nullptr));
     g_object_unref(manager);
-    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    linux_gtk::switch_off_service_workers(webkit_web_view_get_settings(view));
+    linux_gtk::install_navigation_policy(view, host.setup, options.settings.label);
+    linux_gtk::install_web_process_recovery(view, options.start_url);
     if (state->endpoint.bridge)
         linux_gtk::install_extension_bridge(view, state->endpoint);
 
@@ -151,7 +140,7 @@ void create_window(HostState& host, const WindowOptions& options)
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), state.get());
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), state.get());
 
-    webkit_web_view_load_uri(view, options.start_url.c_str());
+    linux_gtk::load_uri_as_host(view, options.start_url);
     gtk_widget_show(GTK_WIDGET(view));
     if (options.settings.visible)
         gtk_widget_show(window);
@@ -262,6 +251,7 @@ int run_event_loop(HostSetup setup)
     host->context = linux_gtk::new_persistent_web_context(host->setup.data_folder);
     use_bridge_extension(host->context, host->setup.bridge_name);
     linux_gtk::register_own_scheme(host->context, host->setup);
+    linux_gtk::forget_service_workers(host->context);
     g_idle_add_full(G_PRIORITY_HIGH, on_loop_ready, host, nullptr);
     gtk_main();
     return 0;

@@ -17,6 +17,18 @@ function report(name, value) {
   return fetch('/report/' + name, { method: 'POST', body: JSON.stringify(value) });
 }
 
+// Waits until the driver releases `name`. A navigation that starts may abort
+// this document's requests, so it asks again until the driver answers.
+async function proceed(name) {
+  for (;;) {
+    try {
+      const answer = await fetch('/proceed/' + name);
+      if (answer.ok) return;
+    } catch (e) {}
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
 function log(text) {
   const el = document.getElementById('log');
   if (el) el.textContent += text + '\n';

@@ -106,5 +106,9 @@
 
   // The driver takes its screenshot, then sends the view on.
   await fetch('/proceed/shop');
+  // The window may not show a page of another address: the shell refuses
+  // this and the shop stays.
   location.replace('http://127.0.0.2:3001/foreign.html');
+  await proceed('foreignRefused');
+  location.replace('http://127.0.0.1:3000/sandboxed.html');
 })();
