@@ -4,10 +4,12 @@
 #include "framework/assets/serve.hpp"
 #include "framework/host/close_guard.hpp"
 #include "framework/host/host.hpp"
+#include "framework/host/menus.hpp"
 #include "framework/ipc/access_gate.hpp"
 #include "framework/ipc/bridge.hpp"
 #include "framework/ipc/invoke_key.hpp"
 #include "framework/ipc/navigation_gate.hpp"
+#include "framework/plugins/menu/menu_plugin.hpp"
 #include "framework/plugins/portable_plugins.hpp"
 #include "framework/plugins/window/close_answer.hpp"
 #include "framework/plugins/window/window_commands.hpp"
@@ -44,10 +46,14 @@ std::string window_start_url(std::string_view url, std::string_view own_origin)
 // What the plugin "app" tells a page: the configuration's texts. The name is
 // the product's, else the binary's; a text the configuration leaves out is
 // the empty text, never one made up here.
+std::string app_name(const Config& config)
+{
+    return config.product_name.value_or(config.main_binary_name.value_or(""));
+}
+
 plugins::AppInfo app_info(const Config& config)
 {
-    return { config.version.value_or(""), config.product_name.value_or(config.main_binary_name.value_or("")),
-        config.identifier, ORV_FRAMEWORK_VERSION };
+    return { config.version.value_or(""), app_name(config), config.identifier, ORV_FRAMEWORK_VERSION };
 }
 
 } // namespace
@@ -116,8 +122,11 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
     std::string own_origin = assets::own_origin(names.scheme);
 
     auto plugins = ipc::core_plugins();
+    auto menus = host::new_menu_display({ app_name(m.config), m.config.version.value_or("") });
     plugins::register_portable_plugins(plugins, state->plugin_state, app_info(m.config),
         plugins::system_path_deps(m.config.identifier));
+    plugins::register_menu_plugin(plugins, { state->plugin_state.resources, state->plugin_state.channels, menus,
+        app_name(m.config) });
     plugins.register_plugin("window", plugins::window_commands(state->windows));
     plugins.register_plugin("webview", plugins::webview_commands(state->windows));
     plugins.register_plugin(plugins::close_answer_plugin_name(), plugins::close_answer_commands(*state->close_guard));
@@ -148,6 +157,7 @@ Result<App> AppBuilder::build(AppManifest manifest) &&
             setup.windows.push_back({ window, window_start_url(window.url, own_origin), m.default_window_icon });
     }
     setup.bridge = state->bridge.get();
+    setup.menus = std::move(menus);
     setup.document_origin = [own_origin](std::string_view url) { return ipc::document_origin(url, own_origin); };
     const acl::RuntimeAuthority* authority = &m.runtime_authority;
     setup.top_level_allowed = [authority, own_origin](std::string_view label, std::string_view url) {

@@ -9,8 +9,10 @@
 #include "framework/host/window_control.hpp"
 #include "framework/host/window_events.hpp"
 #include "framework/ipc/bridge.hpp"
+#include "framework/plugins/menu/menu_display.hpp"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +58,8 @@ struct HostSetup {
     WindowEventSink window_event;
     // Told when a window has been destroyed, after its last event.
     std::function<void(std::string_view window_label)> window_destroyed;
+    // Draws the page's menus (made by new_menu_display); told of every window.
+    std::shared_ptr<plugins::MenuDisplay> menus;
     // Calls over the command bridge; must outlive the event loop.
     const ipc::Bridge* bridge { nullptr };
     // The origin of a document at a URL as calls from it are checked

@@ -3,6 +3,7 @@
 #include "framework/host/linux/extension_bridge.hpp"
 #include "framework/host/linux/file_drop.hpp"
 #include "framework/host/linux/gtk_window_control.hpp"
+#include "framework/host/linux/gtk_menu_display.hpp"
 #include "framework/host/linux/navigation_policy.hpp"
 #include "framework/host/linux/own_scheme.hpp"
 #include "framework/host/linux/service_workers.hpp"
@@ -84,6 +85,8 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
 void on_destroy(GtkWidget*, gpointer data)
 {
     auto* window = static_cast<WindowState*>(data);
+    if (auto* menus = dynamic_cast<linux_gtk::GtkMenuDisplay*>(window->host->setup.menus.get()))
+        menus->detach_window(window->options.settings.label);
     forget_window(*window);
     window->window = nullptr;
     if (--window->host->open_windows == 0)
@@ -161,7 +164,13 @@ void create_window(HostState& host, const WindowOptions& options)
     apply_size(GTK_WINDOW(window), options.settings);
     if (options.icon)
         apply_icon(GTK_WINDOW(window), *options.icon);
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    // A window menu's bar goes above the webview in this box.
+    GtkWidget* content = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_end(GTK_BOX(content), GTK_WIDGET(view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window), content);
+    gtk_widget_show(content);
+    if (auto* menus = dynamic_cast<linux_gtk::GtkMenuDisplay*>(host.setup.menus.get()))
+        menus->attach_window(options.settings.label, GTK_WINDOW(window), GTK_BOX(content), view);
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), state.get());
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), state.get());
     attach_controls(*state, window, view);

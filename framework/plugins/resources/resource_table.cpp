@@ -26,7 +26,7 @@ Result<void> ResourceTable::close(ResourceId rid)
     return {};
 }
 
-std::string ResourceTable::wrong_kind_error(ResourceId rid, std::string_view kind, std::string_view wanted)
+std::string resource_kind_error(ResourceId rid, std::string_view kind, std::string_view wanted)
 {
     return "resource id " + std::to_string(rid) + " is of kind " + std::string(kind) + ", not " + std::string(wanted);
 }

@@ -27,6 +27,9 @@ public:
     [[nodiscard]] virtual std::string_view kind() const = 0;
 };
 
+// The id names a resource of kind `kind` where one of kind `wanted` is needed.
+[[nodiscard]] std::string resource_kind_error(ResourceId rid, std::string_view kind, std::string_view wanted);
+
 class ResourceTable {
 public:
     ResourceId add(std::shared_ptr<Resource> resource);
@@ -41,7 +44,7 @@ public:
             return make_error(std::move(found.error()));
         if (auto typed = std::dynamic_pointer_cast<T>(*found))
             return typed;
-        return make_error(wrong_kind_error(rid, (*found)->kind(), T::KIND));
+        return make_error(resource_kind_error(rid, (*found)->kind(), T::KIND));
     }
 
     [[nodiscard]] Result<std::shared_ptr<Resource>> get_any(ResourceId rid) const;
@@ -53,8 +56,6 @@ public:
     [[nodiscard]] std::size_t size() const { return m_resources.size(); }
 
 private:
-    static std::string wrong_kind_error(ResourceId rid, std::string_view kind, std::string_view wanted);
-
     std::map<ResourceId, std::shared_ptr<Resource>> m_resources;
     ResourceId m_next_id { 1 };
 };
