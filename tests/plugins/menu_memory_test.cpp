@@ -1,76 +1,17 @@
-// Heap use of a menu that grows to 10,000 items and shrinks again. This
-// executable replaces the global allocation functions with counting ones, so
-// it stands alone.
+// Heap use of a menu that grows to 10,000 items and shrinks again. It links
+// the counting allocation functions of tests/support, so it stands alone.
 #include "framework/plugins/menu/menu_plugin.hpp"
 #include "framework/plugins/resources/resources_plugin.hpp"
 #include "tests/plugins/fake_menu_display.hpp"
 #include "tests/plugins/plugin_call.hpp"
+
+#include "tests/support/counting_heap.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <new>
-
-namespace {
-
-// Only allocations made while counting are counted, and only their frees
-// are subtracted: memory that existed before (the payload the command was
-// handed) can neither raise nor lower the figure.
-bool g_counting = false;
-std::size_t g_live = 0;
-std::size_t g_peak = 0;
-
-struct alignas(16) BlockHeader {
-    std::size_t size;
-    bool counted;
-};
-static_assert(sizeof(BlockHeader) == 16);
-
-void* allocate(std::size_t size)
-{
-    void* raw = std::malloc(sizeof(BlockHeader) + size);
-    if (!raw)
-        throw std::bad_alloc();
-    auto* header = static_cast<BlockHeader*>(raw);
-    header->size = size;
-    header->counted = g_counting;
-    if (g_counting) {
-        g_live += size;
-        g_peak = std::max(g_peak, g_live);
-    }
-    return header + 1;
-}
-
-void release(void* block) noexcept
-{
-    if (!block)
-        return;
-    auto* header = static_cast<BlockHeader*>(block) - 1;
-    if (header->counted)
-        g_live -= header->size;
-    std::free(header);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* block) noexcept { release(block); }
-void operator delete[](void* block) noexcept { release(block); }
-void operator delete(void* block, std::size_t) noexcept { release(block); }
-void operator delete[](void* block, std::size_t) noexcept { release(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { release(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { release(block); }
 
 namespace orv::testing {
 namespace {
