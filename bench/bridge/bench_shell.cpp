@@ -1,31 +1,38 @@
-// The shell as the bridge benchmarks run it: the shipping start-up, plus one
-// command of its own, "bench_echo", that answers its argument `text` as it
-// came. The shipping program has no such command.
+// The shell as the bridge benchmarks run it: the shipping start-up, plus two
+// commands of its own that answer their argument `text` as it came:
+// "bench_echo" the way load_shop_db answers its snapshot (a string answer,
+// the text moved out of the arguments as save_shop_db takes it), and
+// "bench_echo_json" as a JSON value that nlohmann writes, the dearer way
+// that an echo first measured. The shipping program has neither.
 #include "framework/acl/runtime_authority.hpp"
 #include "framework/app/app.hpp"
 #include "framework/host/panic.hpp"
+#include "framework/ipc/arguments.hpp"
 #include "src/context.hpp"
 #include "src/store/dispatch_command.hpp"
 
 namespace {
 
 constexpr const char* ECHO_COMMAND = "bench_echo";
+constexpr const char* JSON_ECHO_COMMAND = "bench_echo_json";
 
 bool bench_dispatch(orv::ipc::Invocation& call)
 {
-    if (call.command != ECHO_COMMAND)
+    bool as_json = call.command == JSON_ECHO_COMMAND;
+    if (call.command != ECHO_COMMAND && !as_json)
         return orv::store::dispatch_command(call);
-    const auto* json = std::get_if<nlohmann::json>(&call.payload);
-    if (!json || !json->is_object() || !json->contains("text") || !(*json)["text"].is_string()) {
-        call.resolver.reject("bench_echo takes a string `text`");
-        return true;
-    }
-    // A string answer, as load_shop_db gives its snapshot: the same way back.
-    call.resolver.resolve_string((*json)["text"].get<std::string>());
+    auto text = orv::ipc::read_string_argument(call.command, "text", call);
+    call.payload = nlohmann::json();
+    if (!text)
+        call.resolver.reject(std::move(text.error()));
+    else if (as_json)
+        call.resolver.resolve_json(nlohmann::json(std::move(*text)).dump());
+    else
+        call.resolver.resolve_string(std::move(*text));
     return true;
 }
 
-// The manifest's authority with the echo command granted as local_data_dir is.
+// The manifest's authority with the echo commands granted as local_data_dir is.
 void grant_echo(orv::app::AppManifest& manifest)
 {
     const auto& authority = manifest.runtime_authority;
@@ -33,7 +40,8 @@ void grant_echo(orv::app::AppManifest& manifest)
     resolved.allowed = authority.allowed_commands();
     resolved.denied = authority.denied_commands();
     resolved.has_app_manifest = authority.has_app_manifest();
-    resolved.allowed.insert_or_assign(ECHO_COMMAND, resolved.allowed.at("local_data_dir"));
+    for (const char* command : { ECHO_COMMAND, JSON_ECHO_COMMAND })
+        resolved.allowed.insert_or_assign(command, resolved.allowed.at("local_data_dir"));
     manifest.runtime_authority = orv::acl::new_runtime_authority(authority.manifests(), std::move(resolved));
 }
 
