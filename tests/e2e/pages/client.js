@@ -73,9 +73,10 @@
   const stopClient = await outcome(S.event.listen('client/after', (e) => { heardClient = e; }));
   const emitted = await outcome(S.event.emit('client/after', { n: 1 }));
   for (let i = 0; i < 400 && heardClient === null; i++) await new Promise((resolve) => setTimeout(resolve, 50));
-  // Long texts, one with characters of more than one byte (encoded apart
-  // from the rest) and one that needs escapes, come back as sent.
-  const longTexts = ['d\u00e9j\u00e0 vu, \u{1F600} '.repeat(6000), 'say "hi"\n\\'.repeat(8000)];
+  // Long texts, one with characters of more than one UTF-8 byte and nothing
+  // to escape (encoded apart from the rest), one that needs escapes, come
+  // back as sent.
+  const longTexts = ['d\u00e9j\u00e0 vu \u20ac '.repeat(8000), 'say "hi" \u{1F600}\n\\'.repeat(6000)];
   // Not an array: an index setter of Array.prototype is replaced.
   const heardLong = { __proto__: null, count: 0 };
   const stopLong = await outcome(S.event.listen('client/long', (e) => { heardLong['t' + heardLong.count++] = e.payload; }));
