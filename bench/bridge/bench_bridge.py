@@ -129,6 +129,8 @@ def native_delivery_rows(ev, base):
           "most %.3f ms; %d negative deliveries, the least %.3f ms)"
           % ("agree" if agree else "DISAGREE", clock["outside"], clock["calls"], clock["worstMs"],
              delivery["negative"], delivery["min"]))
+    print("native delivery beside a command's answer from the shell to the page, on the same clocks: "
+          "median %.3f ms, p99 %.3f ms" % (ev["answerOneWay"]["median"], ev["answerOneWay"]["p99"]))
     if not agree:
         return []
     return [
