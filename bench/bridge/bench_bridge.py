@@ -174,6 +174,27 @@ def start_rows(starts):
     return rows
 
 
+def native_delivery_rows(ev, base):
+    """An event emitted by native code reaching the page's listener, timed
+    from the shell's wall clock to the page's; the rows are left out when
+    the page found that the two clocks disagree."""
+    delivery, clock = ev["nativeDelivery"], ev["nativeClock"]
+    agree = delivery["negative"] == 0 and clock["outside"] == 0
+    print("native delivery clocks: %s (the shell's clock outside the page's bracket in %d of %d calls, by at "
+          "most %.3f ms; %d negative deliveries, the least %.3f ms)"
+          % ("agree" if agree else "DISAGREE", clock["outside"], clock["calls"], clock["worstMs"],
+             delivery["negative"], delivery["min"]))
+    print("native delivery beside a command's answer from the shell to the page, on the same clocks: "
+          "median %.3f ms, p99 %.3f ms" % (ev["answerOneWay"]["median"], ev["answerOneWay"]["p99"]))
+    if not agree:
+        return []
+    return [
+        ("BM_Events/native delivery median", delivery["median"], "ms", None),
+        ("BM_Events/native delivery p99", delivery["p99"], "ms", None),
+        ("BM_Events/native delivery : call", delivery["median"] / base, "x", 1),
+    ]
+
+
 def main():
     for arg in sys.argv[1:]:
         if arg.startswith("--benchmark_filter="):
@@ -217,6 +238,7 @@ def main():
         ("BM_Events/emit round trip : call", ev["emitRoundTrip"]["median"] / base, "x", 1.5),
         ("BM_Events/burst 10000", ev["burst"]["ms"], "ms", 2000),
     ]
+    rows += native_delivery_rows(ev, base)
     print("event burst: %d of 10000 heard, in order: %s" % (ev["burst"]["heard"], ev["burst"]["inOrder"]))
     print("crossOriginIsolated clock: %s; round trips intact: %s"
           % (r["crossOriginIsolated"], all(x["same"] for x in large)))

@@ -1,18 +1,66 @@
-// The shell as the bridge benchmarks run it: the shipping start-up, plus one
-// command of its own, "bench_echo", that answers its argument `text` as it
-// came. The shipping program has no such command.
+// The shell as the bridge benchmarks run it: the shipping start-up, plus
+// commands of its own. The shipping program has none of them.
+//   bench_echo {text}                answers `text` as it came
+//   bench_emit_later {event, afterMs} answers {nowUs}, the wall clock then;
+//                                    `afterMs` later native code emits
+//                                    `event` to every listener with the
+//                                    payload {sentUs}, the wall clock just
+//                                    before the emission (both µs since the
+//                                    epoch, g_get_real_time)
 #include "framework/acl/runtime_authority.hpp"
 #include "framework/app/app.hpp"
 #include "framework/host/panic.hpp"
 #include "src/context.hpp"
 #include "src/store/dispatch_command.hpp"
 
+#include <glib.h>
+
+#include <memory>
+
 namespace {
 
 constexpr const char* ECHO_COMMAND = "bench_echo";
+constexpr const char* EMIT_COMMAND = "bench_emit_later";
 
-bool bench_dispatch(orv::ipc::Invocation& call)
+struct LaterEmit {
+    std::shared_ptr<orv::plugins::EventHub> events;
+    std::string event;
+};
+
+gboolean emit_now(gpointer data)
 {
+    std::unique_ptr<LaterEmit> later(static_cast<LaterEmit*>(data));
+    nlohmann::json payload { { "sentUs", g_get_real_time() } };
+    later->events->emit_from_native(orv::plugins::EventTarget::any(), later->event, payload.dump());
+    return G_SOURCE_REMOVE;
+}
+
+// The emission starts from the main loop on its own, after the answer has
+// gone: what the page measures is native code reaching its listener, not
+// a call of its own coming back.
+void emit_later(const std::shared_ptr<orv::plugins::EventHub>& events, orv::ipc::Invocation& call)
+{
+    const auto* json = std::get_if<nlohmann::json>(&call.payload);
+    if (!json || !json->is_object() || !json->contains("event") || !(*json)["event"].is_string()
+        || !json->contains("afterMs") || !(*json)["afterMs"].is_number_unsigned()) {
+        call.resolver.reject("bench_emit_later takes a string `event` and a number `afterMs`");
+        return;
+    }
+    auto event = (*json)["event"].get<std::string>();
+    if (auto name = orv::plugins::check_event_name(event); !name) {
+        call.resolver.reject(std::move(name.error()));
+        return;
+    }
+    g_timeout_add((*json)["afterMs"].get<guint>(), emit_now, new LaterEmit { events, std::move(event) });
+    call.resolver.resolve_json(nlohmann::json { { "nowUs", g_get_real_time() } }.dump());
+}
+
+bool bench_dispatch(const std::shared_ptr<orv::plugins::EventHub>& events, orv::ipc::Invocation& call)
+{
+    if (call.command == EMIT_COMMAND) {
+        emit_later(events, call);
+        return true;
+    }
     if (call.command != ECHO_COMMAND)
         return orv::store::dispatch_command(call);
     const auto* json = std::get_if<nlohmann::json>(&call.payload);
@@ -25,24 +73,26 @@ bool bench_dispatch(orv::ipc::Invocation& call)
     return true;
 }
 
-// The manifest's authority with the echo command granted as local_data_dir is.
-void grant_echo(orv::app::AppManifest& manifest)
+// The manifest's authority with the bench commands granted as local_data_dir is.
+void grant_bench_commands(orv::app::AppManifest& manifest)
 {
     const auto& authority = manifest.runtime_authority;
     orv::acl::ResolvedTable resolved;
     resolved.allowed = authority.allowed_commands();
     resolved.denied = authority.denied_commands();
     resolved.has_app_manifest = authority.has_app_manifest();
-    resolved.allowed.insert_or_assign(ECHO_COMMAND, resolved.allowed.at("local_data_dir"));
+    for (const char* command : { ECHO_COMMAND, EMIT_COMMAND })
+        resolved.allowed.insert_or_assign(command, resolved.allowed.at("local_data_dir"));
     manifest.runtime_authority = orv::acl::new_runtime_authority(authority.manifests(), std::move(resolved));
 }
 
 void bench_main()
 {
     auto builder = orv::app::AppBuilder::default_builder();
-    builder.invoke_handler(bench_dispatch);
+    builder.invoke_handler(
+        [events = builder.events()](orv::ipc::Invocation& call) { return bench_dispatch(events, call); });
     orv::app::AppManifest manifest = orv::build_context(orv::embedded_asset_table());
-    grant_echo(manifest);
+    grant_bench_commands(manifest);
     auto application = std::move(builder).build(std::move(manifest));
     if (!application)
         orv::rt::panic("error while running the application: " + application.error());
