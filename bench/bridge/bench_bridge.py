@@ -7,7 +7,8 @@
     local_data_dir round trip of the same run, and a burst of 10,000 emits
     heard complete and in order;
   - process start to the first script of a page, the shell against a bare
-    WebKitGTK window loading the same page.
+    WebKitGTK window loading the same page: medians of START_RUNS starts of
+    each in turns, after one start of each that is not counted.
 Arguments meant for Google Benchmark binaries are accepted; a
 --benchmark_filter that does not match BM_Bridge skips the run.
 """
@@ -105,8 +106,8 @@ def run_page(env, command, page, report, timeout, memory=None):
         servers.stop()
 
 
-def start_time(env, command):
-    servers = TestServers("bench_start.html", foreign=False)
+def start_time(env, command, page):
+    servers = TestServers(page, foreign=False)
     began = time.monotonic()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -117,6 +118,60 @@ def start_time(env, command):
             os.kill(process.pid, signal.SIGKILL)
         process.wait(10)
         servers.stop()
+
+
+def small_call_rows(r):
+    """Sequential awaited calls: what a call takes at the median and the
+    99th percentile, against the fastest call of the same run, which is
+    what the bridge costs when nothing waits to be woken."""
+    rows = []
+    for key, name, median_target in (("localDataDir", "local_data_dir", 0.4), ("echoSmall", "echo_empty", None)):
+        calls = r[key]
+        rows += [
+            ("BM_Bridge/%s fastest" % name, calls["min"], "ms", None),
+            ("BM_Bridge/%s median" % name, calls["median"], "ms", median_target),
+            ("BM_Bridge/%s median : fastest" % name, calls["median"] / calls["min"], "x", 1.5),
+            ("BM_Bridge/%s p99" % name, calls["p99"], "ms", 1.5),
+        ]
+    return rows
+
+
+def start_times(env, page):
+    """Process start to the page's first script, in ms: the shell (through its
+    start page, which sends it on to the page) and a bare window (straight to
+    the page), in turns, each order as often. One start of each comes first and
+    is not counted: it pays for what a cold disk cache and a first run cost."""
+    shell = [BENCH_SHELL]
+    bare = [BARE_WEBVIEW, "http://127.0.0.1:3000/" + page]
+    start_time(env, shell, page)
+    start_time(env, bare, page)
+    shell_starts, bare_starts = [], []
+    for run in range(START_RUNS):
+        order = ((shell, shell_starts), (bare, bare_starts))
+        for command, times in order if run % 2 == 0 else reversed(order):
+            times.append(start_time(env, command, page))
+    return shell_starts, bare_starts
+
+
+def median_of(times):
+    measured = [t for t in times if t is not None]
+    return statistics.median(measured) if measured else float("nan")
+
+
+def start_rows(starts):
+    """The start-up rows: the plain page is the target, the cross-origin
+    isolated one, which makes both start a second web process, is shown
+    beside it."""
+    rows = []
+    for key, label, target in (("plain", "", 1.03), ("isolated", " isolated", None)):
+        shell_starts, bare_starts = starts[key]
+        shell, bare = median_of(shell_starts), median_of(bare_starts)
+        rows += [
+            ("BM_Bridge/start shell%s" % label, shell, "ms", None),
+            ("BM_Bridge/start bare webview%s" % label, bare, "ms", None),
+            ("BM_Bridge/start shell : bare%s" % label, shell / bare, "x", target),
+        ]
+    return rows
 
 
 def native_delivery_rows(ev, base):
@@ -156,10 +211,8 @@ def main():
             if r is None:
                 print("bridge benchmark: the page did not report")
                 return 1
-            shell_starts, bare_starts = [], []
-            for _ in range(START_RUNS):
-                shell_starts.append(start_time(env, [BENCH_SHELL]))
-                bare_starts.append(start_time(env, [BARE_WEBVIEW, "http://127.0.0.1:3000/bench_start.html"]))
+            starts = {"plain": start_times(env, "bench_start.html"),
+                      "isolated": start_times(env, "bench_start_isolated.html")}
     finally:
         os.kill(xvfb.pid, signal.SIGTERM)
         xvfb.wait(10)
@@ -167,21 +220,13 @@ def main():
     large = r["large"]
     save_load = statistics.median(x["save"] + x["load"] for x in large)
     echo = statistics.median(x["echo"] for x in large)
-    shell_start = statistics.median(t for t in shell_starts if t is not None)
-    bare_start = statistics.median(t for t in bare_starts if t is not None)
     # name, value, unit, the most it may be (None: no target)
-    rows = [
-        ("BM_Bridge/local_data_dir median", r["localDataDir"]["median"], "ms", 0.4),
-        ("BM_Bridge/local_data_dir p99", r["localDataDir"]["p99"], "ms", 1.5),
-        ("BM_Bridge/echo_empty median", r["echoSmall"]["median"], "ms", None),
-        ("BM_Bridge/echo_empty p99", r["echoSmall"]["p99"], "ms", None),
+    rows = small_call_rows(r) + [
         ("BM_Bridge/save+load 64MiB", save_load, "ms", 1500),
         ("BM_Bridge/echo same text", echo, "ms", None),
         ("BM_Bridge/save+load : echo", save_load / echo, "x", 1.3),
-        ("BM_Bridge/start shell", shell_start, "ms", None),
-        ("BM_Bridge/start bare webview", bare_start, "ms", None),
-        ("BM_Bridge/start shell : bare", shell_start / bare_start, "x", 1.2),
     ]
+    rows += start_rows(starts)
     if ev is None:
         print("event benchmark: the page did not report")
         return 1
@@ -214,7 +259,7 @@ def main():
                 if gained > 50:
                     note = "MISSED " + note
             print("%-36s %10.1f MB  %s" % ("BM_Bridge/RSS %s %s" % (who, when), value or 0, note))
-    print(json.dumps({"large": large, "shell_starts": shell_starts, "bare_starts": bare_starts}))
+    print(json.dumps({"large": large, "starts": starts}))
     return 0
 
 
