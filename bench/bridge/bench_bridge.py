@@ -9,7 +9,8 @@
     local_data_dir round trip of the same run, and a burst of 10,000 emits
     heard complete and in order;
   - process start to the first script of a page, the shell against a bare
-    WebKitGTK window loading the same page.
+    WebKitGTK window loading the same page: medians of START_RUNS starts of
+    each in turns, after one start of each that is not counted.
 Arguments meant for Google Benchmark binaries are accepted; a
 --benchmark_filter that does not match BM_Bridge skips the run.
 """
@@ -107,8 +108,8 @@ def run_page(env, command, page, report, timeout, memory=None):
         servers.stop()
 
 
-def start_time(env, command):
-    servers = TestServers("bench_start.html", foreign=False)
+def start_time(env, command, page):
+    servers = TestServers(page, foreign=False)
     began = time.monotonic()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -119,6 +120,81 @@ def start_time(env, command):
             os.kill(process.pid, signal.SIGKILL)
         process.wait(10)
         servers.stop()
+
+
+def small_call_rows(r):
+    """Sequential awaited calls: what a call takes at the median and the
+    99th percentile, against the fastest call of the same run, which is
+    what the bridge costs when nothing waits to be woken."""
+    rows = []
+    for key, name, median_target in (("localDataDir", "local_data_dir", 0.4), ("echoSmall", "echo_empty", None)):
+        calls = r[key]
+        rows += [
+            ("BM_Bridge/%s fastest" % name, calls["min"], "ms", None),
+            ("BM_Bridge/%s median" % name, calls["median"], "ms", median_target),
+            ("BM_Bridge/%s median : fastest" % name, calls["median"] / calls["min"], "x", 1.5),
+            ("BM_Bridge/%s p99" % name, calls["p99"], "ms", 1.5),
+        ]
+    return rows
+
+
+def start_times(env, page):
+    """Process start to the page's first script, in ms: the shell (through its
+    start page, which sends it on to the page) and a bare window (straight to
+    the page), in turns, each order as often. One start of each comes first and
+    is not counted: it pays for what a cold disk cache and a first run cost."""
+    shell = [BENCH_SHELL]
+    bare = [BARE_WEBVIEW, "http://127.0.0.1:3000/" + page]
+    start_time(env, shell, page)
+    start_time(env, bare, page)
+    shell_starts, bare_starts = [], []
+    for run in range(START_RUNS):
+        order = ((shell, shell_starts), (bare, bare_starts))
+        for command, times in order if run % 2 == 0 else reversed(order):
+            times.append(start_time(env, command, page))
+    return shell_starts, bare_starts
+
+
+def median_of(times):
+    measured = [t for t in times if t is not None]
+    return statistics.median(measured) if measured else float("nan")
+
+
+def start_rows(starts):
+    """The start-up rows: the plain page is the target, the cross-origin
+    isolated one, which makes both start a second web process, is shown
+    beside it."""
+    rows = []
+    for key, label, target in (("plain", "", 1.03), ("isolated", " isolated", None)):
+        shell_starts, bare_starts = starts[key]
+        shell, bare = median_of(shell_starts), median_of(bare_starts)
+        rows += [
+            ("BM_Bridge/start shell%s" % label, shell, "ms", None),
+            ("BM_Bridge/start bare webview%s" % label, bare, "ms", None),
+            ("BM_Bridge/start shell : bare%s" % label, shell / bare, "x", target),
+        ]
+    return rows
+
+
+def native_delivery_rows(ev, base):
+    """An event emitted by native code reaching the page's listener, timed
+    from the shell's wall clock to the page's; the rows are left out when
+    the page found that the two clocks disagree."""
+    delivery, clock = ev["nativeDelivery"], ev["nativeClock"]
+    agree = delivery["negative"] == 0 and clock["outside"] == 0
+    print("native delivery clocks: %s (the shell's clock outside the page's bracket in %d of %d calls, by at "
+          "most %.3f ms; %d negative deliveries, the least %.3f ms)"
+          % ("agree" if agree else "DISAGREE", clock["outside"], clock["calls"], clock["worstMs"],
+             delivery["negative"], delivery["min"]))
+    print("native delivery beside a command's answer from the shell to the page, on the same clocks: "
+          "median %.3f ms, p99 %.3f ms" % (ev["answerOneWay"]["median"], ev["answerOneWay"]["p99"]))
+    if not agree:
+        return []
+    return [
+        ("BM_Events/native delivery median", delivery["median"], "ms", None),
+        ("BM_Events/native delivery p99", delivery["p99"], "ms", None),
+        ("BM_Events/native delivery : call", delivery["median"] / base, "x", 1),
+    ]
 
 
 def large_rows(large):
@@ -173,27 +249,16 @@ def main():
             if r is None:
                 print("bridge benchmark: the page did not report")
                 return 1
-            shell_starts, bare_starts = [], []
-            for _ in range(START_RUNS):
-                shell_starts.append(start_time(env, [BENCH_SHELL]))
-                bare_starts.append(start_time(env, [BARE_WEBVIEW, "http://127.0.0.1:3000/bench_start.html"]))
+            starts = {"plain": start_times(env, "bench_start.html"),
+                      "isolated": start_times(env, "bench_start_isolated.html")}
     finally:
         os.kill(xvfb.pid, signal.SIGTERM)
         xvfb.wait(10)
 
-    shell_start = statistics.median(t for t in shell_starts if t is not None)
-    bare_start = statistics.median(t for t in bare_starts if t is not None)
+    large = r["large"]
     # name, value, unit, the most it may be (None: no target)
-    rows = [
-        ("BM_Bridge/local_data_dir median", r["localDataDir"]["median"], "ms", 0.4),
-        ("BM_Bridge/local_data_dir p99", r["localDataDir"]["p99"], "ms", 1.5),
-        ("BM_Bridge/echo_empty median", r["echoSmall"]["median"], "ms", None),
-        ("BM_Bridge/echo_empty p99", r["echoSmall"]["p99"], "ms", None),
-    ] + large_rows(r["large"]) + [
-        ("BM_Bridge/start shell", shell_start, "ms", None),
-        ("BM_Bridge/start bare webview", bare_start, "ms", None),
-        ("BM_Bridge/start shell : bare", shell_start / bare_start, "x", 1.2),
-    ]
+    rows = small_call_rows(r) + large_rows(large)
+    rows += start_rows(starts)
     if ev is None:
         print("event benchmark: the page did not report")
         return 1
@@ -205,6 +270,7 @@ def main():
         ("BM_Events/emit round trip : call", ev["emitRoundTrip"]["median"] / base, "x", 1.5),
         ("BM_Events/burst 10000", ev["burst"]["ms"], "ms", 2000),
     ]
+    rows += native_delivery_rows(ev, base)
     print("event burst: %d of 10000 heard, in order: %s" % (ev["burst"]["heard"], ev["burst"]["inOrder"]))
     print("crossOriginIsolated clock: %s; round trips intact: %s"
           % (r["crossOriginIsolated"], all(x["same"] for x in large)))
@@ -217,7 +283,7 @@ def main():
         print("%-36s %10.3f %-2s  %s" % (name, value, unit, note))
     for line in memory_lines(memory):
         print(line)
-    print(json.dumps({"large": r["large"], "shell_starts": shell_starts, "bare_starts": bare_starts}))
+    print(json.dumps({"large": large, "starts": starts}))
     return 0
 
 

@@ -1,9 +1,18 @@
-// The shell as the bridge benchmarks run it: the shipping start-up, plus two
-// commands of its own that answer their argument `text` as it came:
-// "bench_echo" the way load_shop_db answers its snapshot (a string answer,
-// the text moved out of the arguments as save_shop_db takes it), and
-// "bench_echo_json" as a JSON value that nlohmann writes, the dearer way
-// that an echo first measured. The shipping program has neither.
+// The shell as the bridge benchmarks run it: the shipping start-up, plus
+// commands of its own. The shipping program has none of them.
+//   bench_echo {text}                answers `text` as it came, the way
+//                                    load_shop_db answers its snapshot (a
+//                                    string answer, the text moved out of
+//                                    the arguments as save_shop_db takes it)
+//   bench_echo_json {text}           the same as a JSON value that nlohmann
+//                                    writes, the dearer way an echo first
+//                                    measured
+//   bench_emit_later {event, afterMs} answers {nowUs}, the wall clock then;
+//                                    `afterMs` later native code emits
+//                                    `event` to every listener with the
+//                                    payload {sentUs}, the wall clock just
+//                                    before the emission (both µs since the
+//                                    epoch, g_get_real_time)
 #include "framework/acl/runtime_authority.hpp"
 #include "framework/app/app.hpp"
 #include "framework/host/panic.hpp"
@@ -11,13 +20,55 @@
 #include "src/context.hpp"
 #include "src/store/dispatch_command.hpp"
 
+#include <glib.h>
+
+#include <memory>
+
 namespace {
 
 constexpr const char* ECHO_COMMAND = "bench_echo";
+constexpr const char* EMIT_COMMAND = "bench_emit_later";
 constexpr const char* JSON_ECHO_COMMAND = "bench_echo_json";
 
-bool bench_dispatch(orv::ipc::Invocation& call)
+struct LaterEmit {
+    std::shared_ptr<orv::plugins::EventHub> events;
+    std::string event;
+};
+
+gboolean emit_now(gpointer data)
 {
+    std::unique_ptr<LaterEmit> later(static_cast<LaterEmit*>(data));
+    nlohmann::json payload { { "sentUs", g_get_real_time() } };
+    later->events->emit_from_native(orv::plugins::EventTarget::any(), later->event, payload.dump());
+    return G_SOURCE_REMOVE;
+}
+
+// The emission starts from the main loop on its own, after the answer has
+// gone: what the page measures is native code reaching its listener, not
+// a call of its own coming back.
+void emit_later(const std::shared_ptr<orv::plugins::EventHub>& events, orv::ipc::Invocation& call)
+{
+    const auto* json = std::get_if<nlohmann::json>(&call.payload);
+    if (!json || !json->is_object() || !json->contains("event") || !(*json)["event"].is_string()
+        || !json->contains("afterMs") || !(*json)["afterMs"].is_number_unsigned()) {
+        call.resolver.reject("bench_emit_later takes a string `event` and a number `afterMs`");
+        return;
+    }
+    auto event = (*json)["event"].get<std::string>();
+    if (auto name = orv::plugins::check_event_name(event); !name) {
+        call.resolver.reject(std::move(name.error()));
+        return;
+    }
+    g_timeout_add((*json)["afterMs"].get<guint>(), emit_now, new LaterEmit { events, std::move(event) });
+    call.resolver.resolve_json(nlohmann::json { { "nowUs", g_get_real_time() } }.dump());
+}
+
+bool bench_dispatch(const std::shared_ptr<orv::plugins::EventHub>& events, orv::ipc::Invocation& call)
+{
+    if (call.command == EMIT_COMMAND) {
+        emit_later(events, call);
+        return true;
+    }
     bool as_json = call.command == JSON_ECHO_COMMAND;
     if (call.command != ECHO_COMMAND && !as_json)
         return orv::store::dispatch_command(call);
@@ -32,15 +83,15 @@ bool bench_dispatch(orv::ipc::Invocation& call)
     return true;
 }
 
-// The manifest's authority with the echo commands granted as local_data_dir is.
-void grant_echo(orv::app::AppManifest& manifest)
+// The manifest's authority with the bench commands granted as local_data_dir is.
+void grant_bench_commands(orv::app::AppManifest& manifest)
 {
     const auto& authority = manifest.runtime_authority;
     orv::acl::ResolvedTable resolved;
     resolved.allowed = authority.allowed_commands();
     resolved.denied = authority.denied_commands();
     resolved.has_app_manifest = authority.has_app_manifest();
-    for (const char* command : { ECHO_COMMAND, JSON_ECHO_COMMAND })
+    for (const char* command : { ECHO_COMMAND, JSON_ECHO_COMMAND, EMIT_COMMAND })
         resolved.allowed.insert_or_assign(command, resolved.allowed.at("local_data_dir"));
     manifest.runtime_authority = orv::acl::new_runtime_authority(authority.manifests(), std::move(resolved));
 }
@@ -48,9 +99,10 @@ void grant_echo(orv::app::AppManifest& manifest)
 void bench_main()
 {
     auto builder = orv::app::AppBuilder::default_builder();
-    builder.invoke_handler(bench_dispatch);
+    builder.invoke_handler(
+        [events = builder.events()](orv::ipc::Invocation& call) { return bench_dispatch(events, call); });
     orv::app::AppManifest manifest = orv::build_context(orv::embedded_asset_table());
-    grant_echo(manifest);
+    grant_bench_commands(manifest);
     auto application = std::move(builder).build(std::move(manifest));
     if (!application)
         orv::rt::panic("error while running the application: " + application.error());

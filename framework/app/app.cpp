@@ -114,7 +114,8 @@ AppBuilder& AppBuilder::on_document_gone(ipc::DocumentGoneObserver observer)
 
 Result<App> AppBuilder::build(AppManifest manifest) &&
 {
-    auto state = std::make_unique<App::State>(App::State { std::move(manifest), nullptr, {}, {}, {}, nullptr });
+    auto state = std::make_unique<App::State>(
+        App::State { std::move(manifest), nullptr, {}, std::move(m_plugin_state), {}, nullptr });
     const AppManifest& m = state->manifest;
     wire_window_events(*state);
 

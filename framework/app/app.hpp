@@ -8,6 +8,7 @@
 #include "framework/app/manifest.hpp"
 #include "framework/ipc/invocation.hpp"
 #include "framework/ipc/plugin_router.hpp"
+#include "framework/plugins/portable_plugins.hpp"
 
 #include <memory>
 #include <string>
@@ -31,6 +32,13 @@ public:
     // beside the plugins' own.
     AppBuilder& on_document_gone(ipc::DocumentGoneObserver observer);
 
+    // The application's event hub and channel hub, shared with the built
+    // application, for the embedding program's own native code: to emit
+    // events to the pages' listeners and to stream to a channel a page
+    // passed to one of its commands. On the main thread only.
+    [[nodiscard]] std::shared_ptr<plugins::EventHub> events() const { return m_plugin_state.events; }
+    [[nodiscard]] std::shared_ptr<plugins::ChannelHub> channels() const { return m_plugin_state.channels; }
+
     // Opens the display and prepares the windows of the manifest.
     Result<App> build(AppManifest manifest) &&;
 
@@ -40,6 +48,7 @@ private:
     std::string m_invoke_key;
     ipc::CommandHandler m_handler;
     std::vector<ipc::DocumentGoneObserver> m_document_gone;
+    plugins::PluginState m_plugin_state;
 };
 
 class App {

@@ -19,12 +19,18 @@ bool CloseGuard::close_requested(std::string_view window_label)
     if (!m_hooks.page_listens || !m_hooks.page_listens(window_label) || window->web_process_gone() || state.close_next)
         return false;
     auto now = m_hooks.now();
+    if (state.pending && state.pending->web_process_ends != window->web_process_ends()) {
+        // The page that was asked has gone with its process: no one is
+        // deciding, and a page that listens now was never told.
+        state.pending.reset();
+        return false;
+    }
     if (state.pending)
         // Still within its time the page is deciding: the request it has
         // stands for this close too.
         return now - state.pending->asked < ANSWER_TIME;
 
-    state.pending = Pending { m_hooks.new_request_id(), now };
+    state.pending = Pending { m_hooks.new_request_id(), now, window->web_process_ends() };
     nlohmann::json payload { { "requestId", state.pending->id } };
     m_hooks.emit(window_label, window_event::CLOSE_REQUESTED, payload.dump());
     return true;

@@ -8,13 +8,17 @@
 //
 // A page cannot keep the window open by saying nothing: when a request has
 // waited ANSWER_TIME without an answer, or its answer came late, or the
-// webview's web process is gone, the next close closes the window.
+// webview's web process is gone, the next close closes the window. A web
+// process that ended while a request waited took the page that was asked
+// with it: the next close closes even when a new process shows the page
+// again and it listens once more.
 
 #include "base/result.hpp"
 #include "framework/host/window_control.hpp"
 #include "framework/host/window_events.hpp"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -53,6 +57,7 @@ private:
     struct Pending {
         std::string id;
         Clock::time_point asked;
+        std::uint64_t web_process_ends; // the window's count when the page was asked
     };
     struct WindowCloseState {
         std::optional<Pending> pending;

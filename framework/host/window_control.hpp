@@ -87,6 +87,10 @@ public:
     // True from the moment the webview's web process ended until it shows a
     // document again: nothing is left to answer for the page.
     [[nodiscard]] virtual bool web_process_gone() const = 0;
+    // How many times the webview's web process has ended in this run. A page
+    // asked something before the count changed can no longer answer, even
+    // once a new process shows the page again.
+    [[nodiscard]] virtual std::uint64_t web_process_ends() const = 0;
 
     // The window's one webview, its label and place inside the window.
     [[nodiscard]] virtual std::string webview_label() const = 0;

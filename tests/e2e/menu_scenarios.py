@@ -251,6 +251,7 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
+    environment.private_network()
     xvfb, display = environment.start_xvfb()
     wm = subprocess.Popen(["openbox"], env=dict(os.environ, DISPLAY=display),
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -98,8 +98,11 @@ def handler_for(state):
             headers = []
             if name.startswith("sandboxed"):
                 headers.append(("Content-Security-Policy", "sandbox allow-scripts"))
-            if name.startswith("bench"):
-                # Cross-origin isolation gives the page's clock its fine resolution.
+            if name.startswith("bench") and name != "bench_start.html":
+                # Cross-origin isolation gives the page's clock its fine
+                # resolution. The start-up benchmark's page goes without, as
+                # the shop does: isolation makes WebKit start a second web
+                # process for it.
                 headers += [("Cross-Origin-Opener-Policy", "same-origin"),
                             ("Cross-Origin-Embedder-Policy", "require-corp")]
             kind = "text/html" if name.endswith(".html") else "text/javascript"

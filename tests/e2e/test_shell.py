@@ -651,6 +651,58 @@ def scenario_push(args, display, home):
         servers.stop()
 
 
+CHANNEL_SIZES = [8, 200000, 3, 16 * 1024 * 1024, 0, 70000, 64 * 1024 - 64, 5]
+
+
+def scenario_channel(args, display, home):
+    """Native code streams through a page's channel; the client's Channel
+    hands the messages on whole and in order, taking the parked ones."""
+    env = environment.shell_environment(display, home)
+    servers = TestServers("channel.html", foreign=False)
+    shell = Shell(args.shell, env, args.out, "channel")
+    try:
+        r = servers.state.wait_report("channel", 300)
+        check(r is not None, "the channel test page reported")
+        if r is None:
+            return
+        first, second = r["first"], r["second"]
+        whole = [{"n": n, "length": size, "whole": True} for n, size in enumerate(CHANNEL_SIZES)]
+        check(first["channel"]["heard"] == whole,
+              "small and large messages (up to 16 MiB) reach the Channel's onmessage whole and in order",
+              first["channel"])
+        check(first["rawShape"] == [{"index": 0, "keys": ["index", "message"]}, {"index": 1, "keys": ["fetch", "index"]},
+                                    {"index": 2, "keys": ["fetch", "index"]}],
+              "a small message comes inline and a large one is parked, counted from 0", first["rawShape"])
+        check(first["taken"] == {"n": 1, "whole": True}, "the fetch command gives a parked message whole", first["taken"])
+        not_found = "channel message %s not found"
+        taken_again = first["takenAgain"]
+        check(taken_again["answer"] == {"error": not_found % taken_again["id"]},
+              "a parked message is taken once", taken_again)
+        check(first["neverParked"] == {"error": not_found % 987654321}, "an id never parked is refused",
+              first["neverParked"])
+        check(first["wrongType"] == {"error": 'invalid args `id` for command `fetch`: invalid type: string "%s", '
+                                              'expected u64' % first["left"]},
+              "a fetch with an id of the wrong type is refused", first["wrongType"])
+        check(first["parkedBefore"] == {"ok": 1}, "(the message left untaken is parked)", first["parkedBefore"])
+        check(second["parkedAfter"] == {"ok": 0}, "a document that goes away drops its parked messages",
+              second["parkedAfter"])
+        check(second["left"] == {"error": not_found % first["left"]},
+              "the new document cannot take the earlier document's message", second["left"])
+        elsewhere = second["elsewhere"]
+        check(len(elsewhere) == 2 and all(e["answer"] == {"error": not_found % e["id"]} for e in elsewhere),
+              "a message parked for another webview or another document is refused", elsewhere)
+        check(second["channel"]["heard"] == [{"n": 0, "length": 200000, "whole": True},
+                                             {"n": 1, "length": 8, "whole": True}],
+              "the reloaded document's channel works", second["channel"])
+        check(second["channel"]["sent"].get("ok") != first["document"].get("ok"), "(the reload made a new document)",
+              [first["document"], second["channel"]["sent"]])
+        if wait_window(args, display):
+            close_and_wait(args, display, shell)
+    finally:
+        shell.stop()
+        servers.stop()
+
+
 def scenario_no_extension(args, display, home):
     """A shell whose web extension is missing or unloadable does not start."""
     env = environment.shell_environment(display, home)
@@ -757,6 +809,9 @@ class Driver:
     def close_and_wait(self, shell):
         close_and_wait(self.args, self.display, shell)
 
+    def web_processes(self, shell):
+        return web_processes(shell.process.pid)
+
 
 WINDOW_SCENARIOS = {
     "window-wm": lambda d: window_scenarios.scenario_window(d, wm=True, scale=1),
@@ -776,7 +831,7 @@ def main():
     parser.add_argument("--skip", metavar="REASON", help="skip the scenario (exit 77), saying why")
     parser.add_argument("--build", help="the build tree, for the install scenario")
     parser.add_argument("scenario", choices=["shop", "persist", "navigation", "crash", "service-worker", "no-display",
-                                             "client", "push", "no-extension", "installed", "plugins",
+                                             "client", "push", "channel", "no-extension", "installed", "plugins",
                                              *WINDOW_SCENARIOS])
     args = parser.parse_args()
     if args.skip:
@@ -800,6 +855,8 @@ def main():
                 scenario_plugins(args, display, home)
             elif args.scenario == "push":
                 scenario_push(args, display, home)
+            elif args.scenario == "channel":
+                scenario_channel(args, display, home)
             elif args.scenario == "no-extension":
                 scenario_no_extension(args, display, home)
             elif args.scenario == "installed":

@@ -459,6 +459,8 @@ def scenario_close(d):
         shell.stop()
         servers.stop()
 
+    scenario_close_after_crash(d, env, request_close)
+
     servers = TestServers("close.html", foreign=False)
     shell = d.Shell(d.args.shell, env, d.args.out, "close-go-on")
     try:
@@ -479,6 +481,57 @@ def scenario_close(d):
         servers.state.release("1-goon")
         code = shell.wait(30)
         check(code == 0, "a page that lets the close go on closes the window: exit code 0", code)
+    finally:
+        shell.stop()
+        servers.stop()
+
+
+def scenario_close_after_crash(d, env, request_close):
+    """A page holds a close, then its web process is killed: the window
+    loads the page again, which listens again, and still the first close
+    after the end closes the window, without the page's 5 s running out."""
+    check = d.check
+    servers = TestServers("close.html", foreign=False)
+    shell = d.Shell(d.args.shell, env, d.args.out, "close-crash")
+    state = servers.state
+    try:
+        check(d.wait_window() is not None, "the window opens for the crash")
+        ready = state.wait_report("close-ready", 90)
+        check(ready is not None and ready["listening"] == {"ok": "listening"}, "the page listens", ready)
+        # The shell's clock for the request starts after this: the page's 5 s
+        # end no earlier than 5 s from here.
+        asked = time.monotonic()
+        told = None
+        for _ in range(4):
+            request_close()
+            told = state.wait_report("request-1", 4)
+            if told is not None:
+                break
+        check(told is not None, "the page is told of the close request and holds it")
+        if told is None:
+            return
+        killed = d.web_processes(shell)
+        check(killed, "the shell has a web process to end", killed)
+        for pid in killed:
+            os.kill(pid, signal.SIGKILL)
+        check(state.wait_count("close-ready", 2, 120) == 2,
+              "the window loads the page again in a new web process, and it listens again")
+        back = time.monotonic() - asked
+        if back < 4.5:
+            # Requests go out only while the first one's 5 s are not up; the
+            # process must end on them, not on one sent later.
+            while time.monotonic() < asked + 4.5:
+                d.xtool("close", WINDOW_TITLE)  # fails once the window has gone
+                if shell.wait(0.5) is not None:
+                    break
+            code = shell.wait(60)
+            check(code == 0, "the first close after the web process ended closes the window: exit code 0",
+                  {"code": code, "page back after (s)": round(back, 1), "stderr": shell.error_text()[-1500:]})
+        else:
+            print("note: the page came back %.1f s after the request: too late to tell a close for the ended "
+                  "process from one for the unanswered request" % back)
+            d.close_and_wait(shell)
+        check(state.counts.get("request-1") == 1, "the page that came back was not asked", state.counts)
     finally:
         shell.stop()
         servers.stop()

@@ -42,17 +42,19 @@ public:
     void toggle_maximize() override { }
     void close() override { ++closed; }
     bool web_process_gone() const override { return gone; }
+    std::uint64_t web_process_ends() const override { return ends; }
     std::string webview_label() const override { return "main"; }
     Position webview_position() const override { return {}; }
     Size webview_size() const override { return {}; }
 
     int closed { 0 };
     bool gone { false };
+    std::uint64_t ends { 0 };
 };
 
 // One step of a scenario, and what it must give.
 struct Step {
-    enum Kind { UserCloses, Answers, AnswersWithOtherId, AnswersFromOtherWindow, Waits, ProcessEnds, StopsListening } kind;
+    enum Kind { UserCloses, Answers, AnswersWithOtherId, AnswersFromOtherWindow, Waits, ProcessEnds, ProcessRecovers, StopsListening } kind;
     bool expect { true }; // UserCloses: held; Answers*: accepted
     bool go_on { false };
     CloseGuard::Clock::duration wait { 0 };
@@ -116,6 +118,10 @@ TEST_P(CloseGuardTest, HoldsAndLetsGo)
             break;
         case Step::ProcessEnds:
             window.gone = true;
+            ++window.ends;
+            break;
+        case Step::ProcessRecovers:
+            window.gone = false;
             break;
         case Step::StopsListening:
             listens = false;
@@ -143,6 +149,11 @@ const Scenario scenarios[] = {
     { "answer_without_request_refused", true, { answers(true, false) }, 0, 0 },
     { "answer_counts_once", true, { closes(true), answers(false), answers(true, false) }, 1, 0 },
     { "web_process_gone_closes", true, { closes(true), { Step::ProcessEnds }, closes(false) }, 1, 0 },
+    // The page came back in a new process and listens again; the one asked is gone.
+    { "process_ended_while_asked_closes_after_recovery", true,
+        { closes(true), { Step::ProcessEnds }, { Step::ProcessRecovers }, closes(false) }, 1, 0 },
+    { "after_recovery_a_new_request_holds", true,
+        { closes(true), answers(false), { Step::ProcessEnds }, { Step::ProcessRecovers }, closes(true) }, 2, 0 },
     { "listener_gone_closes", true, { closes(true), { Step::StopsListening }, closes(false) }, 1, 0 },
 };
 

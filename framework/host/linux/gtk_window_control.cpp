@@ -39,13 +39,15 @@ Monitor describe(GdkMonitor* monitor)
 
 void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
 {
-    *static_cast<bool*>(data) = true;
+    auto& process = *static_cast<GtkWindowControl::WebProcess*>(data);
+    process.gone = true;
+    ++process.ends;
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data)
 {
     if (event == WEBKIT_LOAD_COMMITTED)
-        *static_cast<bool*>(data) = false;
+        static_cast<GtkWindowControl::WebProcess*>(data)->gone = false;
 }
 
 // Controls the window manager may offer; GDK's bit mask lists what to take
@@ -90,14 +92,14 @@ GtkWindowControl::GtkWindowControl(GtkWindow* window, WebKitWebView* view, const
     , m_maximizable(options.settings.maximizable)
     , m_minimizable(options.settings.minimizable)
 {
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &m_web_process_gone);
-    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &m_web_process_gone);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &m_web_process);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &m_web_process);
     g_signal_connect(window, "realize", G_CALLBACK(on_realize_functions), this);
 }
 
 GtkWindowControl::~GtkWindowControl()
 {
-    g_signal_handlers_disconnect_by_data(m_view, &m_web_process_gone);
+    g_signal_handlers_disconnect_by_data(m_view, &m_web_process);
     g_signal_handlers_disconnect_by_data(m_window, this);
     g_object_unref(m_view);
     g_object_unref(m_window);

@@ -46,7 +46,8 @@ public:
     [[nodiscard]] std::pair<double, double> cursor_position() const override;
     void toggle_maximize() override;
     void close() override;
-    [[nodiscard]] bool web_process_gone() const override { return m_web_process_gone; }
+    [[nodiscard]] bool web_process_gone() const override { return m_web_process.gone; }
+    [[nodiscard]] std::uint64_t web_process_ends() const override { return m_web_process.ends; }
     [[nodiscard]] std::string webview_label() const override { return m_label; }
     [[nodiscard]] Position webview_position() const override;
     [[nodiscard]] Size webview_size() const override;
@@ -54,6 +55,12 @@ public:
     [[nodiscard]] GtkWindow* window() const { return m_window; }
     [[nodiscard]] WebKitWebView* view() const { return m_view; }
     [[nodiscard]] int scale() const;
+
+    // The webview's web process as its signals tell it.
+    struct WebProcess {
+        bool gone { false };
+        std::uint64_t ends { 0 };
+    };
 
 private:
     [[nodiscard]] GdkWindowState window_state() const;
@@ -63,7 +70,7 @@ private:
     std::string m_label;
     bool m_maximizable;
     bool m_minimizable;
-    bool m_web_process_gone { false };
+    WebProcess m_web_process;
 };
 
 // The theme the GTK settings ask for (theme_from_settings).

@@ -26,8 +26,9 @@ async function answers() {
     listening.push(await outcome(window.__SHELL__.event.listen(name,
       (event) => heard.push({ event: event.event, payload: event.payload })).then(() => 'listening')));
   }
-  await report('events-ready', { listening, answers: await answers() });
+  const ready = { listening, answers: await answers() };
   let start = heard.length;
+  await report('events-ready', ready);
   for (const step of STEPS) {
     await fetch('/proceed/' + step.name);
     for (let i = 0; i < 150 && !heard.slice(start).some((e) => e.event === step.wait); i++) await sleep(100);
@@ -44,7 +45,10 @@ async function answers() {
         await sleep(100);
       }
     }
-    await report(step.name, { heard: heard.slice(start), answers: await answers() });
+    // The driver takes its next step as soon as a report arrives, before
+    // its fetch settles: what is heard from here on is the next step's.
+    const seen = heard.slice(start);
     start = heard.length;
+    await report(step.name, { heard: seen, answers: await answers() });
   }
 })();
