@@ -129,22 +129,42 @@ IdleRelease text_buffer_release;
 
 struct PlannedRelease {
     GWeakRef context;
+    GWeakRef page;
     std::uint64_t ticket;
 
     static void free(gpointer data)
     {
         auto* planned = static_cast<PlannedRelease*>(data);
         g_weak_ref_clear(&planned->context);
+        g_weak_ref_clear(&planned->page);
         delete planned;
     }
 };
+
+// Tells the engine that much of its heap has just become garbage (the
+// buffer, the client's, the texts of the calls): without it the memory
+// stays until a collection that allocation would start, which an idle page
+// may not see for a long time.
+void hint_collection(WebKitWebPage* page)
+{
+    if (!page)
+        return;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    JSGlobalContextRef global = webkit_frame_get_javascript_global_context(webkit_web_page_get_main_frame(page));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (global)
+        JSGarbageCollect(global);
+    g_object_unref(page);
+}
 
 gboolean release_text_buffer(gpointer data)
 {
     auto* planned = static_cast<PlannedRelease*>(data);
     if (auto* context = static_cast<JSCContext*>(g_weak_ref_get(&planned->context))) {
-        if (text_buffer_release.may_release(planned->ticket))
+        if (text_buffer_release.may_release(planned->ticket)) {
             g_object_set_data(G_OBJECT(context), TEXT_BUFFER_KEY, nullptr);
+            hint_collection(static_cast<WebKitWebPage*>(g_weak_ref_get(&planned->page)));
+        }
         g_object_unref(context);
     }
     return G_SOURCE_REMOVE;
@@ -152,14 +172,15 @@ gboolean release_text_buffer(gpointer data)
 
 // After a text was given: a large buffer kept on the context goes when
 // nothing has used it for TEXT_BUFFER_IDLE_MS and no call is on the way.
-void plan_text_buffer_release(JSCContext* context)
+void plan_text_buffer_release(WebKitWebPage* page, JSCContext* context)
 {
     auto* kept = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(context), TEXT_BUFFER_KEY));
     auto ticket = text_buffer_release.plan();
     if (!kept || jsc_value_array_buffer_get_size(kept) <= TEXT_BUFFER_KEPT || !ticket)
         return;
-    auto* planned = new PlannedRelease { {}, *ticket };
+    auto* planned = new PlannedRelease { {}, {}, *ticket };
     g_weak_ref_init(&planned->context, context);
+    g_weak_ref_init(&planned->page, page);
     g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, TEXT_BUFFER_IDLE_MS, release_text_buffer, planned, PlannedRelease::free);
 }
 
@@ -271,7 +292,7 @@ void on_answer(GObject* page, GAsyncResult* result, gpointer data)
             if (!given)
                 give_text(pending->done, ERROR_KIND, std::string(NOT_SENT) + "its answer could not be read");
         }
-        plan_text_buffer_release(jsc_value_get_context(pending->done));
+        plan_text_buffer_release(WEBKIT_WEB_PAGE(page), jsc_value_get_context(pending->done));
     } catch (const std::bad_alloc&) {
         g_error("bridge extension: out of memory");
     }
@@ -444,7 +465,7 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
         JSCValue* receiver = JSC_VALUE(g_object_ref(state->receiver));
         give_message_text(receiver, callback, inline_json, webkit_user_message_get_fd_list(message));
         text_buffer_release.used();
-        plan_text_buffer_release(jsc_value_get_context(receiver));
+        plan_text_buffer_release(page, jsc_value_get_context(receiver));
         g_object_unref(receiver);
         g_variant_unref(inline_json);
     } catch (const std::bad_alloc&) {
