@@ -1,8 +1,10 @@
 """Benchmarks of the command bridge, measured by a page in the real window:
   - round trip of local_data_dir (median and p99 over 2000 calls), beside a
     bench-only echo of an empty text on the same bridge;
-  - save_shop_db then load_shop_db of a 64 MiB snapshot, against an echo of
-    the same base64 text on the same bridge;
+  - save_shop_db then load_shop_db of a 64 MiB snapshot (median of 5 rounds
+    after one to warm up), against an echo of the same base64 text answered
+    as load_shop_db answers, and one answered as a JSON value; the resident
+    memory of both processes before, at the peak and 2 s after;
   - a page's emit that comes back to its own listener, against the
     local_data_dir round trip of the same run, and a burst of 10,000 emits
     heard complete and in order;
@@ -195,6 +197,42 @@ def native_delivery_rows(ev, base):
     ]
 
 
+def large_rows(large):
+    """The rows of the 64 MiB rounds, the warm-up left out."""
+    measured = [x for x in large if not x.get("warmUp")]
+    save_load = statistics.median(x["save"] + x["load"] for x in measured)
+    echo = statistics.median(x["echo"] for x in measured)
+    echo_json = statistics.median(x["echoJson"] for x in measured)
+    return [
+        ("BM_Bridge/save+load 64MiB", save_load, "ms", 1000),
+        ("BM_Bridge/save 64MiB", statistics.median(x["save"] for x in measured), "ms", None),
+        ("BM_Bridge/load 64MiB", statistics.median(x["load"] for x in measured), "ms", None),
+        ("BM_Bridge/echo same text", echo, "ms", None),
+        ("BM_Bridge/echo same text as JSON", echo_json, "ms", None),
+        ("BM_Bridge/save+load : echo", save_load / echo, "x", 1.6),
+        ("BM_Bridge/save+load : JSON echo", save_load / echo_json, "x", None),
+    ]
+
+
+def memory_lines(memory):
+    """Resident memory of both processes around the large calls; the UI
+    process must be back within 50 MB of before 2 s after them."""
+    lines = []
+    for when in ("before", "peak", "after 2 s"):
+        for who in ("ui", "web"):
+            value = memory.get(when, {}).get(who)
+            note = ""
+            if when == "after 2 s" and value is not None and who in memory.get("before", {}):
+                gained = value - memory["before"][who]
+                note = "%+.0f MB on before" % gained
+                if who == "ui":
+                    note += "; target <= +50 MB"
+                    if gained > 50:
+                        note = "MISSED " + note
+            lines.append("%-36s %10.1f MB  %s" % ("BM_Bridge/RSS %s %s" % (who, when), value or 0, note))
+    return lines
+
+
 def main():
     for arg in sys.argv[1:]:
         if arg.startswith("--benchmark_filter="):
@@ -218,14 +256,8 @@ def main():
         xvfb.wait(10)
 
     large = r["large"]
-    save_load = statistics.median(x["save"] + x["load"] for x in large)
-    echo = statistics.median(x["echo"] for x in large)
     # name, value, unit, the most it may be (None: no target)
-    rows = small_call_rows(r) + [
-        ("BM_Bridge/save+load 64MiB", save_load, "ms", 1500),
-        ("BM_Bridge/echo same text", echo, "ms", None),
-        ("BM_Bridge/save+load : echo", save_load / echo, "x", 1.3),
-    ]
+    rows = small_call_rows(r) + large_rows(large)
     rows += start_rows(starts)
     if ev is None:
         print("event benchmark: the page did not report")
@@ -249,16 +281,8 @@ def main():
             if value > target:
                 note = "MISSED " + note
         print("%-36s %10.3f %-2s  %s" % (name, value, unit, note))
-    for when in ("before", "peak", "after 2 s"):
-        for who in ("ui", "web"):
-            value = memory.get(when, {}).get(who)
-            note = ""
-            if when == "after 2 s" and who == "ui" and value is not None:
-                gained = value - memory["before"]["ui"]
-                note = "%+.0f MB on before; target <= +50 MB" % gained
-                if gained > 50:
-                    note = "MISSED " + note
-            print("%-36s %10.1f MB  %s" % ("BM_Bridge/RSS %s %s" % (who, when), value or 0, note))
+    for line in memory_lines(memory):
+        print(line)
     print(json.dumps({"large": large, "starts": starts}))
     return 0
 

@@ -1,6 +1,12 @@
 // The shell as the bridge benchmarks run it: the shipping start-up, plus
 // commands of its own. The shipping program has none of them.
-//   bench_echo {text}                answers `text` as it came
+//   bench_echo {text}                answers `text` as it came, the way
+//                                    load_shop_db answers its snapshot (a
+//                                    string answer, the text moved out of
+//                                    the arguments as save_shop_db takes it)
+//   bench_echo_json {text}           the same as a JSON value that nlohmann
+//                                    writes, the dearer way an echo first
+//                                    measured
 //   bench_emit_later {event, afterMs} answers {nowUs}, the wall clock then;
 //                                    `afterMs` later native code emits
 //                                    `event` to every listener with the
@@ -10,6 +16,7 @@
 #include "framework/acl/runtime_authority.hpp"
 #include "framework/app/app.hpp"
 #include "framework/host/panic.hpp"
+#include "framework/ipc/arguments.hpp"
 #include "src/context.hpp"
 #include "src/store/dispatch_command.hpp"
 
@@ -21,6 +28,7 @@ namespace {
 
 constexpr const char* ECHO_COMMAND = "bench_echo";
 constexpr const char* EMIT_COMMAND = "bench_emit_later";
+constexpr const char* JSON_ECHO_COMMAND = "bench_echo_json";
 
 struct LaterEmit {
     std::shared_ptr<orv::plugins::EventHub> events;
@@ -61,15 +69,17 @@ bool bench_dispatch(const std::shared_ptr<orv::plugins::EventHub>& events, orv::
         emit_later(events, call);
         return true;
     }
-    if (call.command != ECHO_COMMAND)
+    bool as_json = call.command == JSON_ECHO_COMMAND;
+    if (call.command != ECHO_COMMAND && !as_json)
         return orv::store::dispatch_command(call);
-    const auto* json = std::get_if<nlohmann::json>(&call.payload);
-    if (!json || !json->is_object() || !json->contains("text") || !(*json)["text"].is_string()) {
-        call.resolver.reject("bench_echo takes a string `text`");
-        return true;
-    }
-    // A string answer, as load_shop_db gives its snapshot: the same way back.
-    call.resolver.resolve_string((*json)["text"].get<std::string>());
+    auto text = orv::ipc::read_string_argument(call.command, "text", call);
+    call.payload = nlohmann::json();
+    if (!text)
+        call.resolver.reject(std::move(text.error()));
+    else if (as_json)
+        call.resolver.resolve_json(nlohmann::json(std::move(*text)).dump());
+    else
+        call.resolver.resolve_string(std::move(*text));
     return true;
 }
 
@@ -81,7 +91,7 @@ void grant_bench_commands(orv::app::AppManifest& manifest)
     resolved.allowed = authority.allowed_commands();
     resolved.denied = authority.denied_commands();
     resolved.has_app_manifest = authority.has_app_manifest();
-    for (const char* command : { ECHO_COMMAND, EMIT_COMMAND })
+    for (const char* command : { ECHO_COMMAND, JSON_ECHO_COMMAND, EMIT_COMMAND })
         resolved.allowed.insert_or_assign(command, resolved.allowed.at("local_data_dir"));
     manifest.runtime_authority = orv::acl::new_runtime_authority(authority.manifests(), std::move(resolved));
 }

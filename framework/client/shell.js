@@ -54,7 +54,6 @@
   const dataViewOffset = getter(DataView.prototype, 'byteOffset');
   const dataViewLength = getter(DataView.prototype, 'byteLength');
   const bufferLength = getter(ArrayBuffer.prototype, 'byteLength');
-  const subarray = Uint8Array.prototype.subarray;
   const isWellFormed = String.prototype.isWellFormed;
   const toWellFormed = String.prototype.toWellFormed;
   const regexTest = RegExp.prototype.test;
@@ -69,12 +68,20 @@
   const encode = TextEncoder.prototype.encode.bind(encoder);
   const decode = TextDecoder.prototype.decode.bind(new TextDecoder('utf-8', { ignoreBOM: true }));
   const report = typeof reportError === 'function' ? reportError : () => {};
-  // What JSON.stringify would escape: quote, backslash, control characters
-  // and (taken whole, paired or not) surrogates. Its own exec, so that a
-  // page's later change to RegExp.prototype does not reach it.
-  const needsEscape = /[\u0000-\u001f"\\\ud800-\udfff]/;
-  defineProperty(needsEscape, 'exec', { value: RegExp.prototype.exec });
+  // A text with nothing that JSON.stringify would escape: no quote,
+  // backslash, control character or (taken whole, paired or not)
+  // surrogate. Matched whole, which the engine scans about a third faster
+  // than it searches for one such character. Its own exec, so that a page's
+  // later change to RegExp.prototype does not reach it.
+  const nothingToEscape = /^[^\u0000-\u001f"\\\ud800-\udfff]*$/;
+  defineProperty(nothingToEscape, 'exec', { value: RegExp.prototype.exec });
   const LONG_TEXT = 65536;
+  // A body buffer up to this size is kept for good; a larger one only while
+  // calls keep coming.
+  const SCRATCH_KEPT = 1 << 20;
+  const SCRATCH_IDLE_MS = 1000;
+  const setTimer = setTimeout;
+  const ArrayBufferType = ArrayBuffer;
 
   const UNAVAILABLE = 'the command bridge is not available in this document';
 
@@ -134,30 +141,46 @@
     return out + '}';
   }
 
-  // The JSON of the arguments. A long string with nothing to escape (a
-  // snapshot's base64 text) is its own JSON between quotes: the engine's
-  // serialiser would copy it character by character (about 270 ms for
-  // 89 MB), whereas the joined text stays a rope until it is encoded.
-  function jsonOf(args) {
+  // A list of texts, encoded one after another: no text of it is ever
+  // joined to another.
+  function piece(text) {
+    return { __proto__: null, text, next: null };
+  }
+
+  // The JSON of the arguments, as pieces. A long string with nothing to
+  // escape (a snapshot's base64 text) is its own JSON between quotes and
+  // goes as a piece of its own: the engine's serialiser would copy it
+  // character by character (about 270 ms for 89 MB), and joined to the
+  // rest it would be flattened into a new string of its size before it is
+  // encoded (about 0.5 s for 89 MB, most of it in first-touch faults).
+  function jsonPieces(args) {
     if (args !== null && typeof args === 'object' && prototypeOf(args) === objectPrototype && !ownToJSON(args)) {
       const keys = ownKeys(args);
+      const first = piece('{');
+      let last = first;
       let out = '{';
-      let first = true;
+      let empty = true;
       for (let i = 0; i < keys.length; i++) {
         const value = args[keys[i]];
-        let item;
-        if (typeof value === 'string' && value.length >= LONG_TEXT && !apply(regexTest, needsEscape, [value]))
-          item = '"' + value + '"';
-        else
-          item = write(value, args, keys[i], { value: args, up: null }, 1);
+        const name = (empty ? '' : ',') + stringify(keys[i]) + ':';
+        if (typeof value === 'string' && value.length >= LONG_TEXT && apply(regexTest, nothingToEscape, [value])) {
+          last.text = out + name + '"';
+          last = last.next = piece(value);
+          last = last.next = piece('"');
+          out = '"';
+          empty = false;
+          continue;
+        }
+        const item = write(value, args, keys[i], { value: args, up: null }, 1);
         if (item === undefined) continue;
-        out += (first ? '' : ',') + stringify(keys[i]) + ':' + item;
-        first = false;
+        out += name + item;
+        empty = false;
       }
-      return out + '}';
+      last.text = out + '}';
+      return first;
     }
     const json = write(args, null, '', null, 0);
-    return json === undefined ? 'null' : json;
+    return piece(json === undefined ? 'null' : json);
   }
 
   // The bytes of an ArrayBuffer or a view of one, or null for anything else.
@@ -185,14 +208,38 @@
 
   // The body's UTF-8 bytes go into one buffer kept from call to call: the
   // extension copies them out before it returns, and a fresh buffer of tens
-  // of MiB costs far more to map and fill than the encoding itself.
-  let scratch = new Uint8(0);
-  function utf8(text) {
-    if (apply(viewLength, scratch, []) < text.length) scratch = new Uint8(text.length);
-    const done = encodeInto(text, scratch);
-    // Not all of it fitted: the text holds characters of more than one byte.
-    if (done.read < text.length) return encode(text);
-    return apply(subarray, scratch, [0, done.written]);
+  // of MiB costs far more to map and fill than the encoding itself. A large
+  // one is let go once no call has been on the way for SCRATCH_IDLE_MS, for
+  // the collector to give back.
+  let scratch = new ArrayBufferType(0);
+  let callsOnTheWay = 0;
+  let callEvents = 0;
+  function callEnded() {
+    callsOnTheWay--;
+    const planned = ++callEvents;
+    if (callsOnTheWay > 0 || apply(bufferLength, scratch, []) <= SCRATCH_KEPT) return;
+    apply(setTimer, window, [() => {
+      if (planned === callEvents) scratch = new ArrayBufferType(0);
+    }, SCRATCH_IDLE_MS]);
+  }
+
+  function utf8(first) {
+    let length = 0;
+    for (let at = first; at !== null; at = at.next) length += at.text.length;
+    if (apply(bufferLength, scratch, []) < length) scratch = new ArrayBufferType(length);
+    let written = 0;
+    for (let at = first; at !== null; at = at.next) {
+      const done = encodeInto(at.text, new Uint8(scratch, written, length - written));
+      // Not all of it fitted: the text holds characters of more than one
+      // byte. Rare for a long text; joined, it is encoded anew.
+      if (done.read < at.text.length) {
+        let text = '';
+        for (let each = first; each !== null; each = each.next) text += each.text;
+        return encode(text);
+      }
+      written += done.written;
+    }
+    return new Uint8(scratch, 0, written);
   }
 
   function settle(resolve, reject, kind, bytes) {
@@ -235,13 +282,18 @@
           kind = 'bytes';
           body = bytes;
         } else {
-          body = utf8(jsonOf(args));
+          body = utf8(jsonPieces(args));
         }
       } catch (error) {
         reject(toText(error));
         return;
       }
-      nativeCall(invokeKey, kind, encode(command), body, (answerKind, bytes) => settle(resolve, reject, answerKind, bytes));
+      callsOnTheWay++;
+      callEvents++;
+      nativeCall(invokeKey, kind, encode(command), body, (answerKind, bytes) => {
+        callEnded();
+        settle(resolve, reject, answerKind, bytes);
+      });
     });
   }
 

@@ -461,6 +461,11 @@ def scenario_client(args, display, home):
         c = r["clientApi"]
         check(c["heard"] == {"n": 1} and c["emitted"] == {"ok": None} and c["unlisten"] == {"ok": None},
               "with the built-ins replaced, an emit reaches the page's listener and unlisten works", c)
+        check(c["longEmitted"] == [{"ok": None}, {"ok": None}] and c["longSame"],
+              "with the built-ins replaced, long texts that need escapes or more than one byte come back as sent",
+              c["longEmitted"])
+        check(c["savedFirst"] == {"ok": {"path": os.path.join(store, "hostile-order", "shop.db")}},
+              "with the built-ins replaced, a key after a long text is read", c["savedFirst"])
         check(c["resizedUnlisten"] == {"ok": None} and c["focusUnlisten"] == {"ok": None},
               "with the built-ins replaced, the window's event listeners come and go", c)
         check(c["join"] == {"ok": "a/b"} and c["name"] == {"ok": "Orvinel"}

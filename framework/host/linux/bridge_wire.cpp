@@ -108,8 +108,15 @@ std::optional<std::string> read_whole_file(int fd)
     struct stat info {};
     if (fstat(fd, &info) != 0 || info.st_size < 0)
         return std::nullopt;
-    std::string out(static_cast<std::size_t>(info.st_size), '\0');
-    if (!read_into(fd, out.data(), out.size()))
+    // Not filled with zeros first: every byte is read over, and zeroing a
+    // body of tens of MiB costs about as much as reading it.
+    std::string out;
+    bool read = false;
+    out.resize_and_overwrite(static_cast<std::size_t>(info.st_size), [fd, &read](char* data, std::size_t size) {
+        read = read_into(fd, data, size);
+        return read ? size : 0;
+    });
+    if (!read)
         return std::nullopt;
     return out;
 }

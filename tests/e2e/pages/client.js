@@ -73,6 +73,19 @@
   const stopClient = await outcome(S.event.listen('client/after', (e) => { heardClient = e; }));
   const emitted = await outcome(S.event.emit('client/after', { n: 1 }));
   for (let i = 0; i < 400 && heardClient === null; i++) await new Promise((resolve) => setTimeout(resolve, 50));
+  // Long texts, one with characters of more than one UTF-8 byte and nothing
+  // to escape (encoded apart from the rest), one that needs escapes, come
+  // back as sent.
+  const longTexts = ['d\u00e9j\u00e0 vu \u20ac '.repeat(8000), 'say "hi" \u{1F600}\n\\'.repeat(6000)];
+  // Not an array: an index setter of Array.prototype is replaced.
+  const heardLong = { __proto__: null, count: 0 };
+  const stopLong = await outcome(S.event.listen('client/long', (e) => { heardLong['t' + heardLong.count++] = e.payload; }));
+  const emittedLong = [await outcome(S.event.emit('client/long', longTexts[0])),
+    await outcome(S.event.emit('client/long', longTexts[1]))];
+  for (let i = 0; i < 400 && heardLong.count < 2; i++) await new Promise((resolve) => setTimeout(resolve, 50));
+  if (stopLong.ok) await outcome(stopLong.ok());
+  // A key after a long text still counts.
+  const savedFirst = await call('save_shop_db', { dataBase64: snapshot, orgId: 'hostile-order' });
   const resized = await outcome(S.window.getCurrentWindow().onResized(() => {}));
   const focus = await outcome(S.window.getCurrentWindow().onFocusChanged(() => {}));
   const clientApi = {
@@ -84,6 +97,9 @@
     join: await outcome(S.path.join('a', 'b')),
     appData: await outcome(S.path.appDataDir()),
     name: await outcome(S.app.getName()),
+    longEmitted: emittedLong,
+    longSame: heardLong.count === 2 && heardLong.t0 === longTexts[0] && heardLong.t1 === longTexts[1],
+    savedFirst,
   };
 
   for (let i = restore.length - 1; i >= 0; i--) {

@@ -6,6 +6,7 @@
 // that document: a script of an earlier document that still holds it cannot
 // make calls as the new one, and pushes reach only the document they were
 // meant for.
+#include "framework/host/idle_release.hpp"
 #include "framework/host/linux/bridge_wire.hpp"
 
 #include <gio/gunixfdlist.h>
@@ -23,6 +24,11 @@ namespace {
 
 constexpr const char* PAGE_STATE_KEY = "bridge-page-state";
 constexpr const char* TEXT_BUFFER_KEY = "bridge-text-buffer";
+// A text buffer up to this size is kept for good; a larger one only until no
+// text has needed it for TEXT_BUFFER_IDLE_MS, then the collector may give it
+// back.
+constexpr std::size_t TEXT_BUFFER_KEPT = 1 << 20;
+constexpr guint TEXT_BUFFER_IDLE_MS = 1000;
 
 constexpr std::uint8_t ERROR_KIND = 0;
 constexpr const char* PAGE_GONE = "the command bridge cannot carry the call: its document has gone";
@@ -117,11 +123,73 @@ std::optional<std::string_view> bytes_in(JSCValue* value)
     return std::string_view(data ? data : "", data ? size : 0);
 }
 
+// The calls and pushes of this web process, for letting large text buffers
+// go once they have stopped.
+IdleRelease text_buffer_release;
+
+struct PlannedRelease {
+    GWeakRef context;
+    GWeakRef page;
+    std::uint64_t ticket;
+
+    static void free(gpointer data)
+    {
+        auto* planned = static_cast<PlannedRelease*>(data);
+        g_weak_ref_clear(&planned->context);
+        g_weak_ref_clear(&planned->page);
+        delete planned;
+    }
+};
+
+// Tells the engine that much of its heap has just become garbage (the
+// buffer, the client's, the texts of the calls): without it the memory
+// stays until a collection that allocation would start, which an idle page
+// may not see for a long time.
+void hint_collection(WebKitWebPage* page)
+{
+    if (!page)
+        return;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    JSGlobalContextRef global = webkit_frame_get_javascript_global_context(webkit_web_page_get_main_frame(page));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    if (global)
+        JSGarbageCollect(global);
+    g_object_unref(page);
+}
+
+gboolean release_text_buffer(gpointer data)
+{
+    auto* planned = static_cast<PlannedRelease*>(data);
+    if (auto* context = static_cast<JSCContext*>(g_weak_ref_get(&planned->context))) {
+        if (text_buffer_release.may_release(planned->ticket)) {
+            g_object_set_data(G_OBJECT(context), TEXT_BUFFER_KEY, nullptr);
+            hint_collection(static_cast<WebKitWebPage*>(g_weak_ref_get(&planned->page)));
+        }
+        g_object_unref(context);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+// After a text was given: a large buffer kept on the context goes when
+// nothing has used it for TEXT_BUFFER_IDLE_MS and no call is on the way.
+void plan_text_buffer_release(WebKitWebPage* page, JSCContext* context)
+{
+    auto* kept = static_cast<JSCValue*>(g_object_get_data(G_OBJECT(context), TEXT_BUFFER_KEY));
+    auto ticket = text_buffer_release.plan();
+    if (!kept || jsc_value_array_buffer_get_size(kept) <= TEXT_BUFFER_KEPT || !ticket)
+        return;
+    auto* planned = new PlannedRelease { {}, {}, *ticket };
+    g_weak_ref_init(&planned->context, context);
+    g_weak_ref_init(&planned->page, page);
+    g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, TEXT_BUFFER_IDLE_MS, release_text_buffer, planned, PlannedRelease::free);
+}
+
 // The ArrayBuffer a text of `size` bytes is copied into: the one kept on the
 // context from an earlier text when it is large enough, else a new one that
 // is kept in its place. The client decodes the bytes before anything else
 // runs, so the buffer is free again for the next text, and a large answer
-// does not pay for mapping and zeroing a fresh buffer of tens of MiB. (An
+// does not pay for mapping and zeroing a fresh buffer of tens of MiB; a large
+// one is let go once the large texts have stopped. (An
 // ArrayBuffer over memory of our own, such as the mapped memory file, is
 // refused by the engine: its buffers must live in its own cage.)
 JSCValue* text_buffer(JSCContext* context, std::size_t size)
@@ -203,6 +271,9 @@ void on_answer(GObject* page, GAsyncResult* result, gpointer data)
     auto* pending = static_cast<PendingCall*>(data);
     GError* error = nullptr;
     WebKitUserMessage* answer = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
+    // Ended before its answer is given: the page may start the next call
+    // from there.
+    text_buffer_release.call_ended();
     try {
         if (!answer) {
             give_text(pending->done, ERROR_KIND, std::string(NOT_SENT) + (error ? error->message : "no reply"));
@@ -221,6 +292,7 @@ void on_answer(GObject* page, GAsyncResult* result, gpointer data)
             if (!given)
                 give_text(pending->done, ERROR_KIND, std::string(NOT_SENT) + "its answer could not be read");
         }
+        plan_text_buffer_release(WEBKIT_WEB_PAGE(page), jsc_value_get_context(pending->done));
     } catch (const std::bad_alloc&) {
         g_error("bridge extension: out of memory");
     }
@@ -282,6 +354,7 @@ void client_call(GPtrArray* args, gpointer data)
         if (fds)
             g_object_unref(fds);
         auto* pending = new PendingCall { JSC_VALUE(g_object_ref(done)) };
+        text_buffer_release.call_started();
         webkit_web_page_send_message_to_view(page, message, nullptr, on_answer, pending);
         g_object_unref(page);
     } catch (const std::bad_alloc&) {
@@ -391,6 +464,8 @@ gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpoint
         GVariant* inline_json = g_variant_get_child_value(parameters, 2);
         JSCValue* receiver = JSC_VALUE(g_object_ref(state->receiver));
         give_message_text(receiver, callback, inline_json, webkit_user_message_get_fd_list(message));
+        text_buffer_release.used();
+        plan_text_buffer_release(page, jsc_value_get_context(receiver));
         g_object_unref(receiver);
         g_variant_unref(inline_json);
     } catch (const std::bad_alloc&) {
