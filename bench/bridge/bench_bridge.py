@@ -278,7 +278,10 @@ def main():
         note = ""
         if target is not None:
             note = "target <= %g %s" % (target, unit) if unit != "x" else "target <= %g" % target
-            if value > target:
+            # The page's clock ticks in steps of 20 µs, so a ratio of two
+            # readings that is exactly on its target must not miss it by
+            # the last bit of a float.
+            if value > target * (1 + 1e-9):
                 note = "MISSED " + note
         print("%-36s %10.3f %-2s  %s" % (name, value, unit, note))
     for line in memory_lines(memory):
