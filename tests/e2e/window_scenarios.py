@@ -401,6 +401,20 @@ def scenario_events(d):
         manager.stop()
 
 
+def ask_until_told(d, state, name):
+    """Asks the window to close until the page reports `name`. A close asked
+    for on a loaded machine can be lost on its way to the toolkit; asking
+    again within the page's 5 s is the same request, so it is never told
+    twice. Gives the page's report, or None."""
+    for _ in range(4):
+        closed = d.xtool("close", WINDOW_TITLE)
+        d.check(closed.returncode == 0, "the window can be asked to close", closed.stderr)
+        told = state.wait_report(name, 4)
+        if told is not None:
+            return told
+    return None
+
+
 def scenario_close(d):
     """A page that listens for close requests holds the close, lets it go on,
     or stops answering and loses the next close."""
@@ -423,8 +437,7 @@ def scenario_close(d):
               "the page listens for close requests", ready)
         if ready is None:
             return
-        request_close()
-        first = servers.state.wait_report("request-1", 30)
+        first = ask_until_told(d, servers.state, "request-1")
         check(first is not None, "the page is told of the close request")
         alive(shell, "a page that listens keeps the window open")
         if first is None:
@@ -439,8 +452,7 @@ def scenario_close(d):
                   "the answer is bound to its one request: given again it is refused", kept)
         alive(shell, "the window stays open when the page keeps it")
 
-        request_close()
-        second = servers.state.wait_report("request-2", 30)
+        second = ask_until_told(d, servers.state, "request-2")
         asked = time.monotonic()
         check(second is not None and second["payload"]["requestId"] != first_id,
               "the next close is a new request", second)
@@ -459,7 +471,7 @@ def scenario_close(d):
         shell.stop()
         servers.stop()
 
-    scenario_close_after_crash(d, env, request_close)
+    scenario_close_after_crash(d, env)
 
     servers = TestServers("close.html", foreign=False)
     shell = d.Shell(d.args.shell, env, d.args.out, "close-go-on")
@@ -467,15 +479,7 @@ def scenario_close(d):
         check(d.wait_window() is not None, "the window opens again")
         again = servers.state.wait_report("close-ready", 90)
         check(again is not None and again["listening"] == {"ok": "listening"}, "the page listens again", again)
-        # A close asked for while the new window is still settling can be
-        # lost on its way; asking again within the page's 5 s is the same
-        # request, so it is never told twice.
-        told = None
-        for _ in range(4):
-            request_close()
-            told = servers.state.wait_report("request-1", 4)
-            if told is not None:
-                break
+        told = ask_until_told(d, servers.state, "request-1")
         check(told is not None, "the page is told of the close request")
         alive(shell, "the window waits for the page's answer")
         servers.state.release("1-goon")
@@ -486,7 +490,7 @@ def scenario_close(d):
         servers.stop()
 
 
-def scenario_close_after_crash(d, env, request_close):
+def scenario_close_after_crash(d, env):
     """A page holds a close, then its web process is killed: the window
     loads the page again, which listens again, and still the first close
     after the end closes the window, without the page's 5 s running out."""
@@ -501,12 +505,7 @@ def scenario_close_after_crash(d, env, request_close):
         # The shell's clock for the request starts after this: the page's 5 s
         # end no earlier than 5 s from here.
         asked = time.monotonic()
-        told = None
-        for _ in range(4):
-            request_close()
-            told = state.wait_report("request-1", 4)
-            if told is not None:
-                break
+        told = ask_until_told(d, state, "request-1")
         check(told is not None, "the page is told of the close request and holds it")
         if told is None:
             return
