@@ -1,7 +1,16 @@
 // Pushes from native code to this document's callbacks, and what happens to
 // a push meant for a document that has gone (the page reloads itself once).
 const core = window.__SHELL__.core;
-const settle = () => new Promise((resolve) => setTimeout(resolve, 500));
+// Pushes reach the page in the order native code sent them. Waits until a
+// push sent after everything before it has arrived, so anything that was
+// going to arrive has; gives up after a minute on a machine that is stuck.
+async function settle() {
+  let arrived = false;
+  const marker = core.transformCallback(() => { arrived = true; }, true);
+  await call('test_push', { callback: marker, count: 1, size: 0 });
+  for (let waited = 0; !arrived && waited < 60000; waited += 10)
+    await new Promise((resolve) => setTimeout(resolve, 10));
+}
 
 async function firstDocument() {
   const r = {};
