@@ -13,12 +13,11 @@
 //                                    payload {sentUs}, the wall clock just
 //                                    before the emission (both µs since the
 //                                    epoch, g_get_real_time)
-#include "framework/acl/runtime_authority.hpp"
 #include "framework/app/app.hpp"
 #include "framework/host/panic.hpp"
 #include "framework/ipc/arguments.hpp"
-#include "src/context.hpp"
 #include "src/store/dispatch_command.hpp"
+#include "tests/support/shell_with_commands.hpp"
 
 #include <glib.h>
 
@@ -29,6 +28,7 @@ namespace {
 constexpr const char* ECHO_COMMAND = "bench_echo";
 constexpr const char* EMIT_COMMAND = "bench_emit_later";
 constexpr const char* JSON_ECHO_COMMAND = "bench_echo_json";
+constexpr const char* COMMANDS[] = { ECHO_COMMAND, JSON_ECHO_COMMAND, EMIT_COMMAND };
 
 struct LaterEmit {
     std::shared_ptr<orv::plugins::EventHub> events;
@@ -83,30 +83,12 @@ bool bench_dispatch(const std::shared_ptr<orv::plugins::EventHub>& events, orv::
     return true;
 }
 
-// The manifest's authority with the bench commands granted as local_data_dir is.
-void grant_bench_commands(orv::app::AppManifest& manifest)
-{
-    const auto& authority = manifest.runtime_authority;
-    orv::acl::ResolvedTable resolved;
-    resolved.allowed = authority.allowed_commands();
-    resolved.denied = authority.denied_commands();
-    resolved.has_app_manifest = authority.has_app_manifest();
-    for (const char* command : { ECHO_COMMAND, JSON_ECHO_COMMAND, EMIT_COMMAND })
-        resolved.allowed.insert_or_assign(command, resolved.allowed.at("local_data_dir"));
-    manifest.runtime_authority = orv::acl::new_runtime_authority(authority.manifests(), std::move(resolved));
-}
-
 void bench_main()
 {
     auto builder = orv::app::AppBuilder::default_builder();
     builder.invoke_handler(
         [events = builder.events()](orv::ipc::Invocation& call) { return bench_dispatch(events, call); });
-    orv::app::AppManifest manifest = orv::build_context(orv::embedded_asset_table());
-    grant_bench_commands(manifest);
-    auto application = std::move(builder).build(std::move(manifest));
-    if (!application)
-        orv::rt::panic("error while running the application: " + application.error());
-    std::move(*application).run();
+    orv::support::run_with_commands(std::move(builder), COMMANDS);
 }
 
 } // namespace

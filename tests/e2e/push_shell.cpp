@@ -15,11 +15,10 @@
 //                                      document, both announced on the
 //                                      caller's channel; answers null
 //   test_channel_parked {}             how many messages are parked
-#include "framework/acl/runtime_authority.hpp"
 #include "framework/app/app.hpp"
 #include "framework/host/panic.hpp"
-#include "src/context.hpp"
 #include "src/store/dispatch_command.hpp"
+#include "tests/support/shell_with_commands.hpp"
 
 #include <limits>
 #include <memory>
@@ -117,31 +116,13 @@ bool test_dispatch(Invocation& call)
     return true;
 }
 
-// The manifest's authority with the test commands granted as local_data_dir is.
-void grant_test_commands(orv::app::AppManifest& manifest)
-{
-    const auto& authority = manifest.runtime_authority;
-    orv::acl::ResolvedTable resolved;
-    resolved.allowed = authority.allowed_commands();
-    resolved.denied = authority.denied_commands();
-    resolved.has_app_manifest = authority.has_app_manifest();
-    for (const char* command : COMMANDS)
-        resolved.allowed.insert_or_assign(command, resolved.allowed.at("local_data_dir"));
-    manifest.runtime_authority = orv::acl::new_runtime_authority(authority.manifests(), std::move(resolved));
-}
-
 void test_main()
 {
     auto builder = orv::app::AppBuilder::default_builder();
     channels = builder.channels();
     builder.invoke_handler(test_dispatch);
     builder.on_document_gone([](const orv::ipc::DocumentRef& gone) { gone_ids.push_back(gone.document_id); });
-    orv::app::AppManifest manifest = orv::build_context(orv::embedded_asset_table());
-    grant_test_commands(manifest);
-    auto application = std::move(builder).build(std::move(manifest));
-    if (!application)
-        orv::rt::panic("error while running the application: " + application.error());
-    std::move(*application).run();
+    orv::support::run_with_commands(std::move(builder), COMMANDS);
 }
 
 } // namespace
