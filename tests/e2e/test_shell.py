@@ -13,9 +13,11 @@ import json
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import environment  # noqa: E402
@@ -309,43 +311,56 @@ def inspected_titles(port):
     return [html.unescape(t) for t in re.findall(r'<div class="targetname">(.*?)</div>', page)]
 
 
-def count_pixels(png_file, rgb):
-    """How many pixels of an 8-bit RGB PNG (as xtool saves them) have the colour `rgb`."""
-    import struct
-    import zlib
-    with open(png_file, "rb") as f:
+def read_png(path, colour_types=(2, 6)):
+    """(width, height, rows of (r, g, b) tuples) of an 8-bit PNG whose colour
+    type is one of `colour_types` (2 RGB, 6 RGBA)."""
+    with open(path, "rb") as f:
         data = f.read()
-    at, idat, width, height = 8, b"", 0, 0
+    at = 8
+    idat = b""
+    width = height = channels = 0
     while at < len(data):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if (depth, colour) != (8, 2):
-                raise ValueError("not an 8-bit RGB PNG")
+            if depth != 8 or colour not in colour_types:
+                raise ValueError("not an 8-bit PNG of colour type %s: %s" % (colour_types, (depth, colour)))
+            channels = 3 if colour == 2 else 4
         elif kind == b"IDAT":
             idat += body
         at += 12 + length
-    raw, stride, previous, count = zlib.decompress(idat), width * 3, bytearray(width * 3), 0
-    target = bytes(rgb)
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows = []
+    previous = bytearray(stride)
     for y in range(height):
-        kind, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, line = line[0], bytearray(line[1:])
         for x in range(stride):
-            left = row[x - 3] if x >= 3 else 0
-            up, corner = previous[x], previous[x - 3] if x >= 3 else 0
+            a = line[x - channels] if x >= channels else 0
+            b = previous[x]
+            c = previous[x - channels] if x >= channels else 0
             if kind == 1:
-                row[x] = (row[x] + left) & 0xFF
+                line[x] = (line[x] + a) & 255
             elif kind == 2:
-                row[x] = (row[x] + up) & 0xFF
+                line[x] = (line[x] + b) & 255
             elif kind == 3:
-                row[x] = (row[x] + (left + up) // 2) & 0xFF
+                line[x] = (line[x] + (a + b) // 2) & 255
             elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                row[x] = (row[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
-        count += sum(1 for x in range(0, stride, 3) if row[x:x + 3] == target)
-        previous = row
-    return count
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def count_pixels(png_file, rgb):
+    """How many pixels of an 8-bit RGB PNG (as xtool saves them) have the colour `rgb`."""
+    _, _, rows = read_png(png_file, colour_types=(2,))
+    target = tuple(rgb)
+    return sum(row.count(target) for row in rows)
 
 
 def scenario_crash(args, display, home):
