@@ -114,5 +114,82 @@ TEST(Base64, RoundTripsEveryLength)
     }
 }
 
+
+// Six bits at a time, as the standard puts it: slow, and plainly right.
+std::string reference_base64(const Bytes& plain)
+{
+    static constexpr std::string_view ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t at = 0; at < plain.size(); at += 3) {
+        std::size_t left = plain.size() - at;
+        std::uint32_t group = std::uint32_t { plain[at] } << 16;
+        if (left > 1)
+            group |= std::uint32_t { plain[at + 1] } << 8;
+        if (left > 2)
+            group |= plain[at + 2];
+        for (std::size_t i = 0; i < 4; i++)
+            text += i <= left ? ALPHABET[(group >> (18 - 6 * i)) & 63] : '=';
+    }
+    return text;
+}
+
+// Large texts go in pieces on several threads: the pieces must join to the
+// text a reference encoder makes, at sizes on each side of where the pieces
+// start and end.
+TEST(Base64, LargeTextsMatchAReferenceEncoder)
+{
+    const std::size_t MiB = 1 << 20;
+    std::mt19937 random(11);
+    for (std::size_t size : { 4 * MiB - 1, 4 * MiB, 9 * MiB, 9 * MiB + 1, 9 * MiB + 2, 13 * MiB + 5 }) {
+        SCOPED_TRACE(size);
+        Bytes plain(size);
+        for (auto& byte : plain)
+            byte = static_cast<std::uint8_t>(random());
+        std::string text = encode_base64(plain);
+        ASSERT_TRUE(text == reference_base64(plain));
+        auto decoded = decode_base64(text);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_TRUE(*decoded == plain);
+    }
+}
+
+// A large text that is not clean in every piece is still decoded leniently,
+// or refused, as a small one is, wherever the odd byte stands.
+TEST(Base64, LargeTextsWithOddBytesAreReadAsSmallOnesAre)
+{
+    const std::size_t MiB = 1 << 20;
+    Bytes plain(12 * MiB);
+    for (std::size_t i = 0; i < plain.size(); i++)
+        plain[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9));
+    const std::string text = encode_base64(plain);
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::string_view inserted;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "line break in the first piece", 10, "\r\n", false },
+        { "space in a later piece", 9 * MiB + 3, " ", false },
+        { "padding in the middle of a piece", 5 * MiB + 1, "=", false },
+        { "stray byte in the first piece", 2, "*", true },
+        { "stray byte in the last whole piece", 12 * MiB - 7, "*", true },
+        { "stray byte in the tail", text.size() - 1, "*", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string changed = text;
+        changed.insert(c.at, c.inserted);
+        auto decoded = decode_base64(changed);
+        if (c.refused) {
+            ASSERT_FALSE(decoded.has_value());
+            EXPECT_EQ(decoded.error(), "Invalid base64");
+        } else {
+            ASSERT_TRUE(decoded.has_value());
+            EXPECT_TRUE(*decoded == plain);
+        }
+    }
+}
+
 } // namespace
 } // namespace orv::store
