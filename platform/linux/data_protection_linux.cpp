@@ -1,6 +1,5 @@
 #include "platform/data_protection.hpp"
 
-#include "platform/linux/aead_linux.hpp"
 #include "platform/linux/blob_head_linux.hpp"
 #include "platform/linux/key_file_linux.hpp"
 #include "platform/linux/warn_once_linux.hpp"
@@ -59,7 +58,10 @@ std::optional<Bytes> protect_for_current_user(std::span<const std::uint8_t> pref
     std::uint8_t* nonce = blob + ASSOCIATED_SIZE;
     randombytes_buf(nonce, NONCE_SIZE);
 
-    if (!linux_detail::seal_xchacha20poly1305(blob + HEADER_SIZE, plain, { { blob, ASSOCIATED_SIZE }, nonce, key->bytes.data() }))
+    unsigned long long sealed_size = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_encrypt(blob + HEADER_SIZE, &sealed_size, plain.data(), plain.size(), blob,
+            ASSOCIATED_SIZE, nullptr, nonce, key->bytes.data())
+        != 0)
         return std::nullopt;
     return out;
 }
@@ -76,8 +78,10 @@ std::optional<Bytes> unprotect_for_current_user(std::span<const std::uint8_t> bl
         return std::nullopt;
 
     Bytes plain(blob.size() - BLOB_OVERHEAD);
-    if (!linux_detail::open_xchacha20poly1305(plain.data(), blob.subspan(HEADER_SIZE),
-            { blob.first(ASSOCIATED_SIZE), blob.data() + ASSOCIATED_SIZE, key->bytes.data() })) {
+    unsigned long long plain_size = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &plain_size, nullptr, blob.data() + HEADER_SIZE,
+            blob.size() - HEADER_SIZE, blob.data(), ASSOCIATED_SIZE, blob.data() + ASSOCIATED_SIZE, key->bytes.data())
+        != 0) {
         linux_detail::warn_once("A snapshot made with key " + linux_detail::key_id_text(*id)
             + " does not authenticate: it was damaged or changed");
         return std::nullopt;

@@ -8,7 +8,6 @@ set(ORV_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cache_folder_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temp_name_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_file_linux.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/aead_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/data_protection_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/thread_linux.cpp
   ${CMAKE_CURRENT_LIST_DIR}/heap_linux.cpp
