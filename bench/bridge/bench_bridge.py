@@ -3,7 +3,8 @@
     bench-only echo of an empty text on the same bridge;
   - save_shop_db then load_shop_db of a 64 MiB snapshot (median of 5 rounds
     after one to warm up), against an echo of the same base64 text answered
-    as load_shop_db answers, and one answered as a JSON value; the resident
+    as load_shop_db answers (the faster median of its rounds before and
+    after the saves), and one answered as a JSON value; the resident
     memory of both processes before, at the peak and 2 s after;
   - a page's emit that comes back to its own listener, against the
     local_data_dir round trip of the same run, and a burst of 10,000 emits
@@ -201,12 +202,16 @@ def large_rows(large):
     """The rows of the 64 MiB rounds, the warm-up left out."""
     measured = [x for x in large if not x.get("warmUp")]
     save_load = statistics.median(x["save"] + x["load"] for x in measured)
-    echo = statistics.median(x["echo"] for x in measured)
+    echo_before = statistics.median(x["echoBefore"] for x in measured)
+    echo_after = statistics.median(x["echoAfter"] for x in measured)
+    echo = min(echo_before, echo_after)
     echo_json = statistics.median(x["echoJson"] for x in measured)
     return [
         ("BM_Bridge/save+load 64MiB", save_load, "ms", 1000),
         ("BM_Bridge/save 64MiB", statistics.median(x["save"] for x in measured), "ms", None),
         ("BM_Bridge/load 64MiB", statistics.median(x["load"] for x in measured), "ms", None),
+        ("BM_Bridge/echo same text, before", echo_before, "ms", None),
+        ("BM_Bridge/echo same text, after", echo_after, "ms", None),
         ("BM_Bridge/echo same text", echo, "ms", None),
         ("BM_Bridge/echo same text as JSON", echo_json, "ms", None),
         ("BM_Bridge/save+load : echo", save_load / echo, "x", 1.6),
