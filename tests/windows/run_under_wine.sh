@@ -22,9 +22,22 @@ if [[ -d $prefix && ! -f $clean_marker ]]; then
   rm -rf -- "$prefix"
 fi
 rm -f -- "$clean_marker"
+# Making a prefix runs no code of ours, and on a loaded machine it has
+# failed once in a while: it is tried twice, afresh, and a failure shows
+# what Wine said.
+make_prefix() {
+  local log=$prefix.wineboot.log
+  "$wine" wineboot --init >"$log" 2>&1 && "$wineserver" -w && [[ -f $prefix/system.reg ]] && return 0
+  echo "wineboot failed; what it said last:"
+  tail -n 20 -- "$log"
+  "$wineserver" -k 2>/dev/null
+  "$wineserver" -w 2>/dev/null
+  rm -rf -- "$prefix"
+  return 1
+}
 if [[ ! -f $prefix/system.reg ]]; then
   echo "Creating the Wine prefix $prefix"
-  "$wine" wineboot --init >/dev/null 2>&1 || { echo "wineboot failed"; exit 1; }
+  make_prefix || make_prefix || exit 1
 fi
 
 status=0
