@@ -9,6 +9,7 @@ hold.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import shutil
@@ -112,13 +113,27 @@ def error_text(answer):
     return answer.get("error") if isinstance(answer, dict) else None
 
 
+@contextlib.contextmanager
+def servers_and_shell(args, env, name, page, shell_path=None, **server_options):
+    """The test servers with PAGE, then the shell (args.shell unless
+    SHELL_PATH is given) against them; on leaving, however the scenario
+    ends, the shell is stopped and then the servers."""
+    servers = TestServers(page, **server_options)
+    try:
+        shell = Shell(shell_path or args.shell, env, args.out, name)
+        try:
+            yield servers, shell
+        finally:
+            shell.stop()
+    finally:
+        servers.stop()
+
+
 def scenario_shop(args, display, home):
     env = environment.shell_environment(display, home)
     data = env["XDG_DATA_HOME"]
     store = os.path.join(data, "Orvinel")
-    servers = TestServers("shop.html")
-    shell = Shell(args.shell, env, args.out, "shop")
-    try:
+    with servers_and_shell(args, env, "shop", "shop.html") as (servers, shell):
         size = wait_window(args, display)
         check(size is not None, "a window titled Orvinel opens")
         if size:
@@ -219,9 +234,6 @@ def scenario_shop(args, display, home):
               "the webview keeps its data in a folder of its own under the data home")
 
         close_and_wait(args, display, shell)
-    finally:
-        shell.stop()
-        servers.stop()
 
 
 def refusal(url):
@@ -230,10 +242,8 @@ def refusal(url):
 
 def scenario_navigation(args, display, home):
     env = environment.shell_environment(display, home)
-    servers = TestServers("navigation.html", other_port=True)
-    shell = Shell(args.shell, env, args.out, "navigation")
-    state = servers.state
-    try:
+    with servers_and_shell(args, env, "navigation", "navigation.html", other_port=True) as (servers, shell):
+        state = servers.state
         start = state.wait_report("navigationStart", 120)
         check(start is not None and start["shellAtStart"] == "object",
               "the start page sends the window on to the shop", start)
@@ -275,9 +285,6 @@ def scenario_navigation(args, display, home):
         check(clicked is not None and clicked["origin"] == "http://127.0.0.1:3000",
               "with the user's click a cross-origin frame may send the window to an allowed origin", clicked)
         close_and_wait(args, display, shell)
-    finally:
-        shell.stop()
-        servers.stop()
 
 
 def web_processes(parent):
@@ -368,10 +375,8 @@ def scenario_crash(args, display, home):
     # The inspector's target list is how the test reads the shown page's title.
     inspector = 9222
     env["WEBKIT_INSPECTOR_HTTP_SERVER"] = "127.0.0.1:%d" % inspector
-    servers = TestServers("crash.html", foreign=False)
-    shell = Shell(args.shell, env, args.out, "crash")
-    state = servers.state
-    try:
+    with servers_and_shell(args, env, "crash", "crash.html", foreign=False) as (servers, shell):
+        state = servers.state
         check(state.wait_count("crashShop", 1, 120) == 1, "the shop loads")
         for end in (1, 2, 3):
             killed = web_processes(shell.process.pid)
@@ -402,9 +407,6 @@ def scenario_crash(args, display, home):
         check(painted >= 100, "a screenshot of that page, with its heading painted, is saved: " + shot, painted)
         check(state.wait_count("crashShop", 4, 5) == 3, "the shop is not loaded a fourth time")
         close_and_wait(args, display, shell)
-    finally:
-        shell.stop()
-        servers.stop()
 
 
 def scenario_service_worker(args, display, home):
@@ -436,9 +438,7 @@ def scenario_service_worker(args, display, home):
 def scenario_persist(args, display, home):
     env = environment.shell_environment(display, home)
     for run, page in (("seed", "persist_seed.html"), ("persist", "persist.html")):
-        servers = TestServers(page, foreign=False)
-        shell = Shell(args.shell, env, args.out, "persist-" + run)
-        try:
+        with servers_and_shell(args, env, "persist-" + run, page, foreign=False) as (servers, shell):
             got = servers.state.wait_report(run, PATIENCE)
             check(got is not None, run + ": the page reported")
             if got and run == "persist":
@@ -448,17 +448,12 @@ def scenario_persist(args, display, home):
                 check(got["loadedLength"] == 8, "the snapshot loads in the next run", got)
             if wait_window(args, display):
                 close_and_wait(args, display, shell)
-        finally:
-            shell.stop()
-            servers.stop()
 
 
 def scenario_client(args, display, home):
     env = environment.shell_environment(display, home)
     store = os.path.join(env["XDG_DATA_HOME"], "Orvinel")
-    servers = TestServers("client.html", foreign=False)
-    shell = Shell(args.shell, env, args.out, "client")
-    try:
+    with servers_and_shell(args, env, "client", "client.html", foreign=False) as (servers, shell):
         r = servers.state.wait_report("client", 120)
         check(r is not None, "the client test page reported")
         if r is None:
@@ -512,9 +507,6 @@ def scenario_client(args, display, home):
                   "a save from the opened document goes through", o["save"])
         if wait_window(args, display):
             close_and_wait(args, display, shell)
-    finally:
-        shell.stop()
-        servers.stop()
 
 
 def scenario_plugins(args, display, home):
@@ -530,9 +522,7 @@ def scenario_plugins(args, display, home):
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "orvinel.conf.json")) as f:
         conf = json.load(f)
     ident = conf["identifier"]
-    servers = TestServers("plugins.html", foreign=False)
-    shell = Shell(args.shell, env, args.out, "plugins")
-    try:
+    with servers_and_shell(args, env, "plugins", "plugins.html", foreign=False) as (servers, shell):
         r = servers.state.wait_report("plugins", 180)
         failed = servers.state.reports.get("plugins-failed")
         check(r is not None, "the plugins test page reported", failed)
@@ -630,16 +620,11 @@ def scenario_plugins(args, display, home):
                   "the reloaded document's own listener works", again)
         if wait_window(args, display):
             close_and_wait(args, display, shell)
-    finally:
-        shell.stop()
-        servers.stop()
 
 
 def scenario_push(args, display, home):
     env = environment.shell_environment(display, home)
-    servers = TestServers("push.html", foreign=False)
-    shell = Shell(args.shell, env, args.out, "push")
-    try:
+    with servers_and_shell(args, env, "push", "push.html", foreign=False) as (servers, shell):
         r = servers.state.wait_report("push", 180)
         check(r is not None, "the push test page reported")
         if r is None:
@@ -661,9 +646,6 @@ def scenario_push(args, display, home):
         check(second not in r["gone"].get("ok", []), "the current document is not reported gone", r["gone"])
         if wait_window(args, display):
             close_and_wait(args, display, shell)
-    finally:
-        shell.stop()
-        servers.stop()
 
 
 CHANNEL_SIZES = [8, 200000, 3, 16 * 1024 * 1024, 0, 70000, 64 * 1024 - 64, 5]
@@ -673,9 +655,7 @@ def scenario_channel(args, display, home):
     """Native code streams through a page's channel; the client's Channel
     hands the messages on whole and in order, taking the parked ones."""
     env = environment.shell_environment(display, home)
-    servers = TestServers("channel.html", foreign=False)
-    shell = Shell(args.shell, env, args.out, "channel")
-    try:
+    with servers_and_shell(args, env, "channel", "channel.html", foreign=False) as (servers, shell):
         r = servers.state.wait_report("channel", 300)
         check(r is not None, "the channel test page reported")
         if r is None:
@@ -713,9 +693,6 @@ def scenario_channel(args, display, home):
               [first["document"], second["channel"]["sent"]])
         if wait_window(args, display):
             close_and_wait(args, display, shell)
-    finally:
-        shell.stop()
-        servers.stop()
 
 
 def scenario_no_extension(args, display, home):
@@ -760,17 +737,13 @@ def scenario_installed(args, display, home):
     if not os.path.exists(shell_path):
         return
     env = environment.shell_environment(display, home)
-    servers = TestServers("installed.html", foreign=False)
-    shell = Shell(shell_path, env, args.out, "installed")
-    try:
+    with servers_and_shell(args, env, "installed", "installed.html", shell_path=shell_path,
+                           foreign=False) as (servers, shell):
         r = servers.state.wait_report("installed", 120)
         store = os.path.join(env["XDG_DATA_HOME"], "Orvinel")
         check(r is not None and r["dataDir"] == {"ok": store}, "a call through the installed shell is answered", r)
         if wait_window(args, display):
             close_and_wait(args, display, shell)
-    finally:
-        shell.stop()
-        servers.stop()
 
 
 def scenario_failed_start(args, display, home, expect_lines, name, env_changes=()):
