@@ -48,18 +48,17 @@ gboolean emit_now(gpointer data)
 // a call of its own coming back.
 void emit_later(const std::shared_ptr<orv::plugins::EventHub>& events, orv::ipc::Invocation& call)
 {
-    const auto* json = std::get_if<nlohmann::json>(&call.payload);
-    if (!json || !json->is_object() || !json->contains("event") || !(*json)["event"].is_string()
-        || !json->contains("afterMs") || !(*json)["afterMs"].is_number_unsigned()) {
-        call.resolver.reject("bench_emit_later takes a string `event` and a number `afterMs`");
+    auto event = orv::ipc::read_string_argument(call.command, "event", call);
+    auto after_ms = orv::ipc::read_u32_argument(call.command, "afterMs", call);
+    if (!event || !after_ms) {
+        call.resolver.reject(std::move(!event ? event.error() : after_ms.error()));
         return;
     }
-    auto event = (*json)["event"].get<std::string>();
-    if (auto name = orv::plugins::check_event_name(event); !name) {
+    if (auto name = orv::plugins::check_event_name(*event); !name) {
         call.resolver.reject(std::move(name.error()));
         return;
     }
-    g_timeout_add((*json)["afterMs"].get<guint>(), emit_now, new LaterEmit { events, std::move(event) });
+    g_timeout_add(*after_ms, emit_now, new LaterEmit { events, std::move(*event) });
     call.resolver.resolve_json(nlohmann::json { { "nowUs", g_get_real_time() } }.dump());
 }
 
