@@ -17,8 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import environment  # noqa: E402
-from server import TestServers  # noqa: E402
-from test_shell import Shell, check, failures, read_png, xtool  # noqa: E402
+from test_shell import check, failures, read_png, servers_and_shell, xtool  # noqa: E402
 
 PAGE_COLOUR = (0x33, 0x66, 0xCC)
 
@@ -75,10 +74,8 @@ def click(display, x, y, hold=0.0):
 
 def scenario_menus(args, display, home):
     env = environment.shell_environment(display, home)
-    servers = TestServers("menus.html", foreign=False)
-    shell = Shell(args.shell, env, args.out, "menus")
-    screen = Screen(args, display)
-    try:
+    with servers_and_shell(args, env, "menus", "menus.html", foreign=False) as (servers, shell):
+        screen = Screen(args, display)
         check(wait_until(lambda: window_id(display)) is not None, "the window opens")
         b = servers.state.wait_report("built", 60)
         check(b is not None and "failed" not in b, "the page built its menus", b)
@@ -193,9 +190,6 @@ def scenario_menus(args, display, home):
         xdotool(display, "key", "alt+F4")
         code = shell.wait(30)
         check(code == 0, "closing the window ends the process with exit code 0", code)
-    finally:
-        shell.stop()
-        servers.stop()
 
 
 def main():

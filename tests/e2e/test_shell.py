@@ -791,6 +791,9 @@ class Driver:
     def xtool(self, *command):
         return xtool(self.args, self.display, *command)
 
+    def servers_and_shell(self, env, name, page, **server_options):
+        return servers_and_shell(self.args, env, name, page, **server_options)
+
     def wait_window(self, timeout=PATIENCE):
         return wait_window(self.args, self.display, timeout)
 

@@ -3,8 +3,8 @@ the real window, checked against what X11 itself reports (read here with
 xtool and xdotool, never through the shell), with and without a window
 manager; the window's events; holding and letting go a close.
 
-test_shell.py hands over its helpers in a `Driver` (check, Shell, xtool,
-wait_window, close_and_wait, args, display, home).
+test_shell.py hands over its helpers in a `Driver` (check, Shell,
+servers_and_shell, xtool, wait_window, close_and_wait, args, display, home).
 """
 
 import os
@@ -420,7 +420,6 @@ def scenario_close(d):
     or stops answering and loses the next close."""
     check = d.check
     env = environment.shell_environment(d.display, d.home)
-    servers = TestServers("close.html", foreign=False)
 
     def alive(shell, what):
         check(shell.wait(1) is None, what)
@@ -429,8 +428,7 @@ def scenario_close(d):
         closed = d.xtool("close", WINDOW_TITLE)
         check(closed.returncode == 0, "the window can be asked to close", closed.stderr)
 
-    shell = d.Shell(d.args.shell, env, d.args.out, "close-kept")
-    try:
+    with d.servers_and_shell(env, "close-kept", "close.html", foreign=False) as (servers, shell):
         check(d.wait_window() is not None, "the window opens")
         ready = servers.state.wait_report("close-ready", 90)
         check(ready is not None and ready["listening"] == {"ok": "listening"},
@@ -467,15 +465,10 @@ def scenario_close(d):
         check(code == 0, "the close after an unanswered request ends the process with exit code 0",
               {"code": code, "seconds since the request": round(time.monotonic() - asked, 1),
                "stderr": shell.error_text()[-1500:]})
-    finally:
-        shell.stop()
-        servers.stop()
 
     scenario_close_after_crash(d, env)
 
-    servers = TestServers("close.html", foreign=False)
-    shell = d.Shell(d.args.shell, env, d.args.out, "close-go-on")
-    try:
+    with d.servers_and_shell(env, "close-go-on", "close.html", foreign=False) as (servers, shell):
         check(d.wait_window() is not None, "the window opens again")
         again = servers.state.wait_report("close-ready", 90)
         check(again is not None and again["listening"] == {"ok": "listening"}, "the page listens again", again)
@@ -485,9 +478,6 @@ def scenario_close(d):
         servers.state.release("1-goon")
         code = shell.wait(30)
         check(code == 0, "a page that lets the close go on closes the window: exit code 0", code)
-    finally:
-        shell.stop()
-        servers.stop()
 
 
 def scenario_close_after_crash(d, env):
@@ -495,10 +485,8 @@ def scenario_close_after_crash(d, env):
     loads the page again, which listens again, and still the first close
     after the end closes the window, without the page's 5 s running out."""
     check = d.check
-    servers = TestServers("close.html", foreign=False)
-    shell = d.Shell(d.args.shell, env, d.args.out, "close-crash")
-    state = servers.state
-    try:
+    with d.servers_and_shell(env, "close-crash", "close.html", foreign=False) as (servers, shell):
+        state = servers.state
         check(d.wait_window() is not None, "the window opens for the crash")
         ready = state.wait_report("close-ready", 90)
         check(ready is not None and ready["listening"] == {"ok": "listening"}, "the page listens", ready)
@@ -531,6 +519,3 @@ def scenario_close_after_crash(d, env):
                   "process from one for the unanswered request" % back)
             d.close_and_wait(shell)
         check(state.counts.get("request-1") == 1, "the page that came back was not asked", state.counts)
-    finally:
-        shell.stop()
-        servers.stop()
